@@ -1,0 +1,192 @@
+#include "platform/Audio.h"
+
+#include <SDL.h>
+#include <mpg123.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Platform::Audio {
+
+namespace {
+
+// One decoded file. The decoder and the converter are touched only with the
+// audio device locked, because SDL's audio thread reads them in the callback.
+struct Stream {
+  mpg123_handle* decoder = nullptr;
+  SDL_AudioStream* converter = nullptr;
+  bool is_playing = false;
+  bool at_end = false;
+
+  ~Stream() {
+    if (converter) SDL_FreeAudioStream(converter);
+    if (decoder) {
+      mpg123_close(decoder);
+      mpg123_delete(decoder);
+    }
+  }
+};
+
+struct Device {
+  SDL_AudioDeviceID id = 0;
+  SDL_AudioSpec spec{};
+  std::map<std::uint32_t, std::unique_ptr<Stream>> streams;
+  std::uint32_t next_handle = 1;
+  int last_error = OK;
+  bool decoder_library_ready = false;
+};
+
+Device& TheDevice() {
+  static Device device;
+  return device;
+}
+
+bool Fail(int code) {
+  TheDevice().last_error = code;
+  return false;
+}
+
+bool Succeed() {
+  TheDevice().last_error = OK;
+  return true;
+}
+
+// Pulls decoded bytes of one stream into the converter until it can serve `bytes`.
+void Refill(Stream& s, int bytes) {
+  std::vector<unsigned char> buffer(16384);
+  while (!s.at_end && SDL_AudioStreamAvailable(s.converter) < bytes) {
+    size_t done = 0;
+    int rc = mpg123_read(s.decoder, buffer.data(), buffer.size(), &done);
+    if (done > 0) SDL_AudioStreamPut(s.converter, buffer.data(), static_cast<int>(done));
+    if (rc == MPG123_DONE || (rc != MPG123_OK && rc != MPG123_NEW_FORMAT && done == 0)) {
+      s.at_end = true;
+      SDL_AudioStreamFlush(s.converter);
+    }
+  }
+}
+
+void Mix(void*, Uint8* out, int len) {
+  SDL_memset(out, 0, len);
+  std::vector<Uint8> chunk(len);
+  for (auto& [handle, stream] : TheDevice().streams) {
+    if (!stream->is_playing) continue;
+    Refill(*stream, len);
+    int got = SDL_AudioStreamGet(stream->converter, chunk.data(), len);
+    if (got > 0) SDL_MixAudioFormat(out, chunk.data(), AUDIO_S16SYS, got, SDL_MIX_MAXVOLUME);
+    if (got < len && stream->at_end) stream->is_playing = false;
+  }
+}
+
+bool OpenDecoderLibrary() {
+  Device& d = TheDevice();
+  if (!d.decoder_library_ready) d.decoder_library_ready = mpg123_init() == MPG123_OK;
+  return d.decoder_library_ready;
+}
+
+}  // namespace
+
+bool Init(int device, int frequency, std::uintptr_t) {
+  Device& d = TheDevice();
+  if (d.id != 0) return Succeed();
+  if (device != default_device) return Fail(ERROR_DEVICE);
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(ERROR_DEVICE);
+
+  SDL_AudioSpec want{};
+  want.freq = frequency;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 2048;
+  want.callback = Mix;
+  d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &d.spec, 0);
+  if (d.id == 0) return Fail(ERROR_DEVICE);
+  if (d.spec.format != AUDIO_S16SYS) {  // we mix signed 16-bit only
+    SDL_CloseAudioDevice(d.id);
+    d.id = 0;
+    return Fail(ERROR_DEVICE);
+  }
+  return Succeed();
+}
+
+std::uint32_t StreamCreateFile(const std::string& file_name) {
+  Device& d = TheDevice();
+  if (d.id == 0) return Fail(ERROR_INIT), 0;
+  if (!OpenDecoderLibrary()) return Fail(ERROR_FILEFORM), 0;
+
+  auto s = std::make_unique<Stream>();
+  s->decoder = mpg123_new(nullptr, nullptr);
+  if (!s->decoder) return Fail(ERROR_FILEFORM), 0;
+  mpg123_param(s->decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  // Decode to signed 16-bit at whatever rate and channel count the file has;
+  // the converter takes it to the device's format.
+  mpg123_format_none(s->decoder);
+  for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+    mpg123_format(s->decoder, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  if (mpg123_open(s->decoder, file_name.c_str()) != MPG123_OK) return Fail(ERROR_FILEOPEN), 0;
+
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if (mpg123_getformat(s->decoder, &rate, &channels, &encoding) != MPG123_OK)
+    return Fail(ERROR_FILEFORM), 0;
+  mpg123_format_none(s->decoder);  // hold the format fixed for the whole file
+  mpg123_format(s->decoder, rate, channels, encoding);
+
+  s->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate),
+                                    d.spec.format, d.spec.channels, d.spec.freq);
+  if (!s->converter) return Fail(ERROR_FILEFORM), 0;
+
+  SDL_LockAudioDevice(d.id);
+  std::uint32_t handle = d.next_handle++;
+  d.streams[handle] = std::move(s);
+  SDL_UnlockAudioDevice(d.id);
+  Succeed();
+  return handle;
+}
+
+bool Start() {
+  Device& d = TheDevice();
+  if (d.id == 0) return Fail(ERROR_INIT);
+  SDL_PauseAudioDevice(d.id, 0);
+  return Succeed();
+}
+
+bool ChannelPlay(std::uint32_t handle, bool restart) {
+  Device& d = TheDevice();
+  if (d.id == 0) return Fail(ERROR_INIT);
+  SDL_LockAudioDevice(d.id);
+  auto it = d.streams.find(handle);
+  bool found = it != d.streams.end();
+  if (found) {
+    Stream& s = *it->second;
+    if (restart) {
+      mpg123_seek(s.decoder, 0, SEEK_SET);
+      SDL_AudioStreamClear(s.converter);
+      s.at_end = false;
+    }
+    s.is_playing = true;
+  }
+  SDL_UnlockAudioDevice(d.id);
+  return found ? Succeed() : Fail(ERROR_HANDLE);
+}
+
+bool StreamFree(std::uint32_t handle) {
+  Device& d = TheDevice();
+  if (d.id == 0) return Fail(ERROR_INIT);
+  SDL_LockAudioDevice(d.id);
+  bool found = d.streams.erase(handle) > 0;
+  SDL_UnlockAudioDevice(d.id);
+  return found ? Succeed() : Fail(ERROR_HANDLE);
+}
+
+int ErrorGetCode() { return TheDevice().last_error; }
+
+void Free() {
+  Device& d = TheDevice();
+  if (d.id != 0) {
+    SDL_CloseAudioDevice(d.id);  // waits for the callback to finish
+    d.id = 0;
+  }
+  d.streams.clear();
+}
+
+}  // namespace Platform::Audio

@@ -1,0 +1,41 @@
+// Music output over SDL2 audio and libmpg123, offering the few operations the
+// show needs from an audio library: open the default device, stream a
+// compressed file from disk, start, play from the beginning, free, and the
+// code of the last error. Decoding happens on SDL's audio thread; nothing is
+// done per frame. Every failure is reported only through ErrorGetCode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Platform::Audio {
+
+enum Error : int {
+  OK = 0,
+  ERROR_INIT = 8,      // device not opened (Init not called or failed)
+  ERROR_DEVICE = 23,   // no output device could be opened
+  ERROR_FILEOPEN = 2,  // the file is missing or cannot be read
+  ERROR_FILEFORM = 41, // the file is not a stream we can decode
+  ERROR_HANDLE = 5,    // no stream with that handle
+};
+
+constexpr int default_device = -1;
+constexpr int output_rate = 44100;
+
+// Opens the output device (-1: the default) at the given rate. window is
+// accepted for symmetry with other audio libraries and not used.
+bool Init(int device, int frequency, std::uintptr_t window = 0);
+// Opens a compressed file for streaming; returns its handle, or 0.
+std::uint32_t StreamCreateFile(const std::string& file_name);
+// Starts (or resumes) the output device.
+bool Start();
+// Plays a stream; restart rewinds it to the beginning first.
+bool ChannelPlay(std::uint32_t handle, bool restart);
+// Stops and releases a stream; a stale handle is refused (ERROR_HANDLE).
+bool StreamFree(std::uint32_t handle);
+// The result of the latest call.
+int ErrorGetCode();
+// Closes the device and frees every stream (for tests and orderly exits).
+void Free();
+
+}  // namespace Platform::Audio

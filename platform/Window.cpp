@@ -1,0 +1,138 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <stdexcept>
+
+namespace Platform {
+
+namespace {
+
+void InitVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+}
+
+SDL_Window* OpenWindow(const WindowSettings& s) {
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  flags |= s.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  return SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                          s.width, s.height, flags);
+}
+
+Key Translate(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_F10: return Key::F10;
+    case SDLK_F11: return Key::F11;
+    case SDLK_SPACE: return Key::Space;
+    default: return Key::Other;
+  }
+}
+
+}  // namespace
+
+Window::Window(const WindowSettings& settings) {
+  InitVideo();
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, settings.gl_major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gl_minor);
+
+  window = OpenWindow(settings);
+  if (window) context = SDL_GL_CreateContext(window);
+  if (!context) {
+    // The driver refused the version we asked for: fall back to whatever it
+    // offers by default, so the version check can explain the refusal.
+    if (window) SDL_DestroyWindow(window);
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = OpenWindow(settings);
+    if (window) context = SDL_GL_CreateContext(window);
+  }
+  if (!window || !context) {
+    std::string why = SDL_GetError();
+    if (window) SDL_DestroyWindow(window);
+    throw std::runtime_error("cannot open an OpenGL window: " + why);
+  }
+  SDL_GL_MakeCurrent(window, context);
+}
+
+Window::~Window() {
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+}
+
+int Window::Width() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  return w;
+}
+
+int Window::Height() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  return h;
+}
+
+void Window::SetVSync(bool on) {
+  // Adaptive sync first where offered; a driver without swap control just runs free.
+  if (!on) { SDL_GL_SetSwapInterval(0); return; }
+  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+}
+
+void Window::SetState(WindowState s) {
+  switch (s) {
+    case WindowState::Fullscreen:
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      break;
+    case WindowState::Maximized:
+      SDL_SetWindowFullscreen(window, 0);
+      SDL_MaximizeWindow(window);
+      break;
+    case WindowState::Normal:
+      SDL_SetWindowFullscreen(window, 0);
+      SDL_RestoreWindow(window);
+      break;
+  }
+  state = s;
+}
+
+std::uintptr_t Window::NativeHandle() const {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return static_cast<std::uintptr_t>(info.info.x11.window);
+#endif
+  return 0;
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(window); }
+
+void Window::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        is_open = false;
+        break;
+      case SDL_KEYDOWN:
+        if (on_key) on_key(Translate(e.key.keysym.sym));
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && on_resize) on_resize();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace Platform

@@ -1,0 +1,204 @@
+#include "show/Game.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/ImageFile.h"
+#include "show/GLVersion.h"
+#include "show/SharedResources.h"
+#include "toolkit/GLError.h"
+#include "toolkit/SharedData.h"
+
+namespace StarterKit {
+
+namespace {
+
+Platform::WindowSettings SettingsFor(const Options&) {
+  Platform::WindowSettings s;
+  s.width = Game::creation_width;
+  s.height = Game::creation_height;
+  s.title = Game::title;
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Construction
+Game::Game(const Options& opts) : GameWindow(SettingsFor(opts)), options(opts) {
+  NativeWindow().SetVSync(true);
+  // Off-screen pictures and full-screen passes keep the creation size, also
+  // once the window is full screen.
+  Utils::SharedData::window_width = NativeWindow().Width();
+  Utils::SharedData::window_height = NativeWindow().Height();
+  if (!options.windowed) NativeWindow().SetState(Platform::WindowState::Fullscreen);
+  if (options.IsCapturing()) SetPaced(false);  // capture runs on the virtual clock
+}
+
+Game::~Game() = default;
+
+// ---------------------------------------------------------------- Loading
+void Game::OnLoad() {
+  NativeWindow().on_key = [this](Platform::Key k) { Keyboard_KeyDown(k); };  // 1. keys (repeat on)
+
+  glClearColor(0, 0, 0, 0);  // 2.
+  glEnable(GL_DEPTH_TEST);
+  Utils::GLError::SetOutput(true);  // 3.
+
+  // 4. Refuse an OpenGL that lacks what the show draws with.
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!IsSupportedGLVersion(version ? version : "")) {
+    std::printf("%s\n", old_gl_message);
+    std::fflush(stdout);
+    exit_status = 1;
+    Close();
+    return;
+  }
+
+  LoadSharedResources();  // 5.
+  BuildScenes();          // 6.
+
+  synch.LoadSynchFiles(time_file, scene_file);  // 7.
+  if (options.IsCapturing()) synch.UseClock(virtual_clock);
+
+  if (dosynch) {  // 8.
+    capt = std::make_unique<SynchCapture>(true);
+    capt->Init();
+    capt->Start();
+  }
+
+  sound = std::make_unique<Utils::Sound>(NativeWindow().NativeHandle());  // 9.
+  if (!options.IsCapturing()) sound->Init(music_file);  // a capture run stays silent
+
+  ActorTimer::SetBpm(144);  // 10.
+  ActorTimer::SetMeasureP(4);
+  ActorTimer::SetMeasureT(4);
+
+  sound->Play();  // 11. music first, then the clock: show time follows the music
+  synch.Start();
+}
+
+void Game::BuildScenes() {
+  // The scenes in show order; each effect's scene is filled as it is built.
+  for (const char* name : {"rariru", "storgiraff", "nova", "greetings", "ninja", "egg", "credits"}) {
+    auto scene = std::make_shared<Scene>(name);
+    scene->Load();
+    AddScene(scene);
+  }
+  AddScene(std::make_shared<Scene>("stop"));  // never loaded, updated or rendered
+}
+
+Scene* Game::FindScene(const std::string& name) const {
+  for (const auto& s : scenes)
+    if (s->Name() == name) return s.get();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- Resize
+void Game::OnResize() {
+  int w = NativeWindow().Width(), h = NativeWindow().Height();
+  glViewport(0, 0, w, h);
+  float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+  glm::mat4 projection = glm::perspective(static_cast<float>(M_PI / 4), aspect, 1.0f, 30.0f);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(glm::value_ptr(projection));
+  glMatrixMode(GL_MODELVIEW);
+}
+
+// ---------------------------------------------------------------- Update
+void Game::OnUpdateFrame() {
+  last_update_index = UpdateIndex();
+  if (options.IsCapturing())
+    virtual_clock.Set(std::llround(static_cast<double>(last_update_index) * 1000.0 / updates_per_second));
+
+  if (options.until_ms && synch.GetTime() > *options.until_ms) {
+    CleanUp();
+    Close();
+    return;
+  }
+
+  auto entry = synch.GetScene();
+  if (!entry || entry->SceneName() == "stop") {
+    CleanUp();
+    Close();
+    return;
+  }
+  if (Scene* scene = FindScene(entry->SceneName())) {
+    cur_scene = scene;
+    cur_scene->Update(entry->Cue(), synch.GetTime());
+  }
+  // A name we do not know leaves the previous scene on screen, frozen.
+}
+
+// ---------------------------------------------------------------- Render
+void Game::OnRenderFrame() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+  Utils::GLError::Query("-1");
+  glTranslatef(x, y, z);
+  glRotatef(rotAngle, 0, 1, 0);
+  if (cur_scene) cur_scene->Render();
+
+  if (options.IsCapturing() && last_update_index % options.capture_every == 0)
+    WriteCapturedFrame(last_update_index);
+  NativeWindow().SwapBuffers();
+}
+
+void Game::WriteCapturedFrame(std::int64_t frame) const {
+  int w = NativeWindow().Width(), h = NativeWindow().Height();
+  std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+
+  // GL gives the bottom row first; pictures want the top row first, opaque.
+  std::vector<std::uint8_t> picture(pixels.size());
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int r = 0; r < h; ++r)
+    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((h - 1 - r) * row), row,
+                picture.begin() + static_cast<std::ptrdiff_t>(r * row));
+  for (size_t i = 3; i < picture.size(); i += 4) picture[i] = 255;
+
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(frame));
+  std::string path = (std::filesystem::path(options.capture_dir) / name).string();
+  if (!Platform::SavePng(path, w, h, picture))
+    std::fprintf(stderr, "%s: cannot write the captured frame\n", path.c_str());
+}
+
+// ---------------------------------------------------------------- Keys and clean-up
+void Game::Keyboard_KeyDown(Platform::Key key) {
+  switch (key) {
+    case Platform::Key::F10:
+      NativeWindow().SetState(Platform::WindowState::Fullscreen);
+      break;
+    case Platform::Key::F11:
+      NativeWindow().SetState(Platform::WindowState::Maximized);
+      break;
+    case Platform::Key::Escape:
+      CleanUp();
+      Close();
+      break;
+    case Platform::Key::Space:
+      if (capt && !options.record_marks.empty()) capt->AddSynchPoint();
+      break;
+    default:
+      break;
+  }
+}
+
+void Game::CleanUp() {
+  if (is_cleaned_up) return;  // a held Escape repeats its key-down
+  is_cleaned_up = true;
+  ++clean_up_count;
+  for (auto& s : scenes) s->CleanUp();
+  if (sound) sound->CleanUp();
+  if (capt && !options.record_marks.empty() && !capt->DumpToFile(options.record_marks))
+    std::fprintf(stderr, "%s: cannot write the time marks\n", options.record_marks.c_str());
+}
+
+}  // namespace StarterKit

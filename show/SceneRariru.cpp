@@ -1,0 +1,6 @@
+#include "show/SceneRariru.h"
+
+void SceneRariru::Load() {
+  for (auto& a : actors) a->Load("");
+  timer = std::make_unique<ActorTimer>();
+}

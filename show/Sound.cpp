@@ -1,0 +1,26 @@
+#include "show/Sound.h"
+
+#include "platform/Audio.h"
+
+namespace Utils {
+
+namespace Audio = Platform::Audio;
+
+Sound::~Sound() { Audio::StreamFree(stream); }
+
+void Sound::Init(const std::string& fn) {
+  Audio::Init(Audio::default_device, Audio::output_rate, win_hnd);
+  stream = Audio::StreamCreateFile(fn);
+  Audio::ErrorGetCode();  // errors are read and ignored: the show plays on in silence
+}
+
+void Sound::Play() {
+  Audio::Start();
+  Audio::ErrorGetCode();
+  Audio::ChannelPlay(stream, false);
+  Audio::ErrorGetCode();
+}
+
+void Sound::CleanUp() { Audio::StreamFree(stream); }
+
+}  // namespace Utils

@@ -1,0 +1,32 @@
+// The show's music: one compressed file streamed from disk. Every audio
+// failure is read and ignored, so the show runs on silently with its timing
+// unchanged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Utils {
+
+class Sound {
+ public:
+  explicit Sound(std::uintptr_t win_hnd) : win_hnd(win_hnd) {}
+  ~Sound();
+  Sound(const Sound&) = delete;
+  Sound& operator=(const Sound&) = delete;
+
+  // Opens the default output device at 44100 Hz and the stream for fn.
+  void Init(const std::string& fn);
+  // Starts output and plays the stream from its beginning.
+  void Play();
+  // Releases the stream; releasing it again is refused by the library and ignored.
+  void CleanUp();
+
+  std::uint32_t Stream() const { return stream; }
+
+ private:
+  std::uint32_t stream = 0;
+  std::uintptr_t win_hnd;
+};
+
+}  // namespace Utils

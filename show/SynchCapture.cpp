@@ -1,0 +1,45 @@
+#include "show/SynchCapture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "show/Synch.h"
+
+SynchCapture::SynchCapture(bool add_to_existing, const std::string& existing_file)
+    : add_to_existing(add_to_existing) {
+  if (!add_to_existing) return;
+  synchpoints = Synch::LoadTimeFile(existing_file);
+  std::int32_t largest = 0;
+  for (const auto& m : synchpoints.InOrder()) largest = std::max(largest, m->SpID());
+  next_id = largest + 1;
+}
+
+void SynchCapture::Init() { stopwatch = Platform::Stopwatch(); }
+
+void SynchCapture::AddSynchPoint() {
+  synchpoints.Add(std::make_shared<SynchTime>(next_id, stopwatch.ElapsedMilliseconds()));
+  ++next_id;
+}
+
+std::string SynchCapture::DumpText() const {
+  auto marks = synchpoints.InOrder();
+  std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return *a < *b; });
+
+  std::string text = std::to_string(marks.size()) + "\n";
+  for (const auto& m : marks) {
+    std::int64_t t = m->Time();
+    char clock[64];
+    std::snprintf(clock, sizeof clock, "%lld:%lld:%lld", static_cast<long long>((t / 60000) % 60),
+                  static_cast<long long>((t / 1000) % 60), static_cast<long long>(t % 1000));
+    text += std::to_string(m->SpID()) + " " + std::to_string(t) + " " + clock + "\n";
+  }
+  return text;
+}
+
+bool SynchCapture::DumpToFile(const std::string& fn) const {
+  std::ofstream out(fn, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out << DumpText();
+  return static_cast<bool>(out);
+}

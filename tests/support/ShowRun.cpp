@@ -1,0 +1,71 @@
+#include "support/ShowRun.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace TestSupport {
+
+namespace fs = std::filesystem;
+
+ShowDir::ShowDir() {
+  std::random_device rd;
+  path = fs::temp_directory_path() / ("kettle_show_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
+  fs::create_directories(path);
+  const fs::path run = KETTLE_RUN_DIR;
+  for (const char* linked : {"img", "mesh", "sound"}) fs::create_directory_symlink(run / linked, path / linked);
+  fs::copy(run / "data", path / "data", fs::copy_options::recursive);
+}
+
+ShowDir::~ShowDir() {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+void ShowDir::WriteData(const std::string& name, const std::string& text) const {
+  std::ofstream(path / "data" / name, std::ios::binary | std::ios::trunc) << text;
+}
+
+void ShowDir::EmptyFolder(const std::string& name) const {
+  fs::remove(path / name);
+  fs::create_directory(path / name);
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+RunResult RunShow(const ShowDir& dir, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  fs::path out = dir.Path() / "stdout.txt", err = dir.Path() / "stderr.txt";
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (chdir(dir.Path().c_str()) != 0) _exit(127);
+    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    std::string exe = KETTLE_SHOW_EXE;
+    argv.push_back(exe.data());
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  RunResult r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.out = ReadFile(out);
+  r.err = ReadFile(err);
+  return r;
+}
+
+}  // namespace TestSupport

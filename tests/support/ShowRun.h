@@ -1,0 +1,39 @@
+// Running the real show executable for end-to-end tests, in a scratch working
+// directory that holds the media tree of the build.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+struct RunResult {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// A fresh working directory whose img, mesh and sound link to the build's
+// media and whose data folder is a copy that a test may change.
+class ShowDir {
+ public:
+  ShowDir();
+  ~ShowDir();
+  const std::filesystem::path& Path() const { return path; }
+  // Writes data/<name> with the given text.
+  void WriteData(const std::string& name, const std::string& text) const;
+  // Replaces a linked media folder by an empty one (to take files away).
+  void EmptyFolder(const std::string& name) const;
+
+ private:
+  std::filesystem::path path;
+};
+
+// Runs the show with args in dir; env entries are "NAME=value" additions.
+RunResult RunShow(const ShowDir& dir, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env = {});
+
+std::string ReadFile(const std::filesystem::path& p);
+
+}  // namespace TestSupport

@@ -1,0 +1,7 @@
+#include "toolkit/SharedData.h"
+
+namespace Utils {
+
+void SharedData::Init() {}
+
+}  // namespace Utils
