@@ -27,7 +27,8 @@ class ShaderProgram {
   // same stage takes the slot; the earlier shader stays attached.
   // Another stage identifier throws std::invalid_argument.
   void LoadFromString(const std::string& source, GLenum type);
-  // The same from a file; a missing file is ignored.
+  // The same from a file; a missing file is ignored (no shader is made), a
+  // file that cannot be read throws std::ios_base::failure.
   void LoadFromFile(const std::string& fn, GLenum type);
   void SetAttribLocation(const std::string& name, GLuint pos);
   GLint GetAttribLocation(const std::string& name) const;
