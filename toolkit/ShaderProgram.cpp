@@ -1,6 +1,7 @@
 #include "toolkit/ShaderProgram.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <glm/gtc/type_ptr.hpp>
 #include <iterator>
@@ -53,7 +54,11 @@ void ShaderProgram::LoadFromString(const std::string& source, GLenum type) {
 void ShaderProgram::LoadFromFile(const std::string& fn, GLenum type) {
   filename = fn;
   std::ifstream in(fn, std::ios::binary);
-  if (!in) return;  // a missing file is skipped without a shader
+  if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(fn, ec)) return;  // a missing file is skipped without a shader
+    throw std::ios_base::failure("cannot open shader file " + fn);
+  }
   // A file that opens but cannot be read (a directory, an I/O error) is an
   // error, not an empty source.
   in.exceptions(std::ios::badbit);

@@ -203,7 +203,8 @@ TEST_F(ShaderProgramTest, UniformsAreSetByNameOnTheCurrentProgram) {
   glGetUniformfv(prog, glGetUniformLocation(prog, "base"), f);
   EXPECT_EQ(glm::vec4(f[0], f[1], f[2], f[3]), glm::vec4(4.0f, 5.0f, 6.0f, 7.0f));
   glGetUniformfv(prog, glGetUniformLocation(prog, "transform"), f);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(f[i], static_cast<float>(i + 1)) << "matrix element " << i << ", not transposed";
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(f[i], static_cast<float>(i + 1)) << "matrix element " << i << ", column after column, not transposed";
 
   // A name the program does not have is ignored by the GL without an error.
   p.SetUniform("window_width", GLint{1280});
@@ -215,6 +216,24 @@ TEST_F(ShaderProgramTest, UniformsAreSetByNameOnTheCurrentProgram) {
   GLint current = -1;
   glGetIntegerv(GL_CURRENT_PROGRAM, &current);
   EXPECT_EQ(current, 0);
+  p.Delete();
+}
+
+TEST_F(ShaderProgramTest, GeometryParamsLeaveTheTypesToTheGeometrySource) {
+  constexpr const char* geom = R"(#version 150
+layout(points) in;
+layout(points, max_vertices = 1) out;
+void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); }
+)";
+  ShaderProgram p;
+  p.LoadFromString(kVert, GL_VERTEX_SHADER);
+  p.LoadFromString(geom, GL_GEOMETRY_SHADER);
+  p.LoadFromString(kUniformFrag, GL_FRAGMENT_SHADER);
+  p.GeometryParams(GL_POINTS, GL_POINTS, 1);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  p.Link();
+  EXPECT_TRUE(p.IsLinked());
   p.Delete();
 }
 
