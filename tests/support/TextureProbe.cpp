@@ -36,6 +36,8 @@ void WritePng(const fs::path& file, int width, int height, const std::function<R
 
 Rgba SampleAt(GLuint texture, float s, float t) {
   glActiveTexture(GL_TEXTURE0);
+  // Switches, texture environment and binding go back as they were.
+  glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
@@ -57,6 +59,7 @@ Rgba SampleAt(GLuint texture, float s, float t) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
+  glPopAttrib();
 
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);

@@ -35,6 +35,7 @@ void WritePng(const std::filesystem::path& file, int width, int height, const st
 
 // Draws `texture` over the whole viewport on unit 0 with every vertex at (s, t),
 // texture environment GL_REPLACE, no blending, and returns the centre pixel.
+// The GL state it changes is restored afterwards.
 Rgba SampleAt(GLuint texture, float s, float t);
 
 // Every channel within `tolerance` of the expected one.

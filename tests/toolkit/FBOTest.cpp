@@ -93,7 +93,10 @@ class FBOTest : public TestSupport::GLTest {
     program->Link();
     ASSERT_TRUE(program->IsLinked());
   }
-  void TearDown() override { program->Delete(); }
+  void TearDown() override {
+    program->Delete();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);  // the GL's default, for the tests that follow
+  }
 
   std::unique_ptr<Utils::ShaderProgram> program;
   Utils::ShaderProgram& swap() { return *program; }

@@ -80,6 +80,7 @@ class TextureFontTest : public TestSupport::GLTest {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(1, &texture);
     glViewport(0, 0, window_width, window_height);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);  // the GL's default, for the tests that follow
   }
 
   TestSupport::ScratchDir dir;
