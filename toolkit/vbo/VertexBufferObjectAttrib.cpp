@@ -43,8 +43,12 @@ void VertexBufferObjectAttrib::Render(GLenum mode) {
   Utils::GLError::Query("10");
 
   ReleaseBuffers();
-  for (std::int32_t i = 0; i < slots; ++i)
-    if (const Attrib* a = layout->GetAttrib(i)) glDisableVertexAttribArray(static_cast<GLuint>(a->Location()));
+  // A slot the program lacks was never enabled; disabling it would only
+  // leave an unpolled GL error behind for the caller.
+  for (std::int32_t i = 0; i < slots; ++i) {
+    const Attrib* a = layout->GetAttrib(i);
+    if (a && a->Location() >= 0) glDisableVertexAttribArray(static_cast<GLuint>(a->Location()));
+  }
 }
 
 }  // namespace VBO
