@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "toolkit/vbo/MeshFile.h"
 
@@ -81,7 +81,9 @@ PlanarMesh BuildPlanar(MeshFile& mesh) {
     return out;
   }
   out.vertices.reserve(8 * (n + extras));
-  auto append = [&out](const float* from, std::size_t count) { out.vertices.insert(out.vertices.end(), from, from + count); };
+  auto append = [&out](const float* from, std::size_t count) {
+    out.vertices.insert(out.vertices.end(), from, from + count);
+  };
   append(base_pos, 3 * n);
   append(extra_pos.data(), extra_pos.size());
   append(base_norm, 3 * n);
