@@ -30,7 +30,10 @@ struct PlanarMesh {
 
 // Blocks of n base vertices: positions, normals, texture coordinates. A
 // corner that uses an emitted position with another u than its first corner
-// gets an extra vertex of its own; extras are never shared.
+// gets an extra vertex of its own; extras are never shared. Whether a
+// position was emitted is kept apart from the 9999 marker, so a position
+// whose x really is 9999 is not mistaken for an unfilled one. Offsets are
+// full-width: only the 16-bit element indices bound the vertex count.
 PlanarMesh BuildPlanar(MeshFile& mesh) {
   const std::size_t n = mesh.VertexCount();
   std::vector<float> base(8 * n, kUnfilled);
