@@ -1,0 +1,17 @@
+#include "content/images/Pictures.h"
+#include "content/images/Sprites.h"
+namespace Content {
+static void Flat(Canvas& c, double r, double g, double b) { cairo_set_source_rgb(c.Cr(), r, g, b); cairo_paint(c.Cr()); }
+void PaintGiraffeSkin(Canvas& c) { Flat(c, 0.8, 0.6, 0.3); }
+void PaintParticleSphere(Canvas& c) { Flat(c, 1, 1, 1); }
+void PaintSmokePuff(Canvas& c) { Flat(c, 1, 1, 1); }
+void PaintElectricWall(Canvas& c) { Flat(c, 0.2, 0.3, 1); }
+void PaintBoxFront(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
+void PaintBoxSide(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
+void PaintBoxTop(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
+void PaintNinja(Canvas& c) { Flat(c, 0.9, 0.9, 0.8); }
+void PaintZombie(Canvas& c) { Flat(c, 0.3, 0.6, 0.3); }
+void PaintGroupLogo(Canvas& c) { Flat(c, 0.9, 0.5, 0.2); }
+void PaintSign(Canvas& c) { Flat(c, 1, 1, 1); }
+void PaintDude(Canvas& c, int) { Flat(c, 1, 0.5, 0.5); }
+}
