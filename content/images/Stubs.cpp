@@ -2,10 +2,6 @@
 #include "content/images/Sprites.h"
 namespace Content {
 static void Flat(Canvas& c, double r, double g, double b) { cairo_set_source_rgb(c.Cr(), r, g, b); cairo_paint(c.Cr()); }
-void PaintGiraffeSkin(Canvas& c) { Flat(c, 0.8, 0.6, 0.3); }
-void PaintParticleSphere(Canvas& c) { Flat(c, 1, 1, 1); }
-void PaintSmokePuff(Canvas& c) { Flat(c, 1, 1, 1); }
-void PaintElectricWall(Canvas& c) { Flat(c, 0.2, 0.3, 1); }
 void PaintBoxFront(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
 void PaintBoxSide(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
 void PaintBoxTop(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
