@@ -5,7 +5,6 @@ static void Flat(Canvas& c, double r, double g, double b) { cairo_set_source_rgb
 void PaintBoxFront(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
 void PaintBoxSide(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
 void PaintBoxTop(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
-void PaintNinja(Canvas& c) { Flat(c, 0.9, 0.9, 0.8); }
 void PaintZombie(Canvas& c) { Flat(c, 0.3, 0.6, 0.3); }
 void PaintGroupLogo(Canvas& c) { Flat(c, 0.9, 0.5, 0.2); }
 void PaintSign(Canvas& c) { Flat(c, 1, 1, 1); }
