@@ -7,6 +7,4 @@ void PaintBoxSide(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
 void PaintBoxTop(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
 void PaintZombie(Canvas& c) { Flat(c, 0.3, 0.6, 0.3); }
 void PaintGroupLogo(Canvas& c) { Flat(c, 0.9, 0.5, 0.2); }
-void PaintSign(Canvas& c) { Flat(c, 1, 1, 1); }
-void PaintDude(Canvas& c, int) { Flat(c, 1, 0.5, 0.5); }
 }
