@@ -2,9 +2,6 @@
 #include "content/images/Sprites.h"
 namespace Content {
 static void Flat(Canvas& c, double r, double g, double b) { cairo_set_source_rgb(c.Cr(), r, g, b); cairo_paint(c.Cr()); }
-void PaintBoxFront(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
-void PaintBoxSide(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
-void PaintBoxTop(Canvas& c) { Flat(c, 0.7, 0.5, 0.3); }
 void PaintZombie(Canvas& c) { Flat(c, 0.3, 0.6, 0.3); }
 void PaintGroupLogo(Canvas& c) { Flat(c, 0.9, 0.5, 0.2); }
 }
