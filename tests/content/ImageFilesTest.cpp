@@ -265,10 +265,11 @@ TEST(ImageFontSheets, PrintableCodesHaveVisibleWhiteGlyphsAndOthersNone) {
         EXPECT_GE(c.max_alpha, 200) << name << ": code " << code << " has no solid glyph";
       }
     }
-    for (size_t i = 0; i < p.rgba.size(); i += 4)
-      if (p.rgba[i + 3] >= 32)
-        ASSERT_TRUE(p.rgba[i] >= 248 && p.rgba[i + 1] >= 248 && p.rgba[i + 2] >= 248)
-            << name << ": glyph pixel " << i / 4 << " is not white";
+    for (size_t i = 0; i < p.rgba.size(); i += 4) {
+      if (p.rgba[i + 3] < 32) continue;
+      ASSERT_TRUE(p.rgba[i] >= 248 && p.rgba[i + 1] >= 248 && p.rgba[i + 2] >= 248)
+          << name << ": glyph pixel " << i / 4 << " is not white";
+    }
   }
 }
 
