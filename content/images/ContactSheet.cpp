@@ -61,10 +61,10 @@ void Checkerboard(cairo_t* cr, double x, double y, double w, double h) {
 
 void DrawTile(cairo_t* cr, const ImageEntry& entry, cairo_surface_t* picture, double x, double y) {
   int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
-  // Small pictures are enlarged by whole steps (pixels stay sharp), large
-  // ones shrunk smoothly to fit the tile.
+  // Small pictures are enlarged by whole steps (pixels stay sharp), the rest
+  // scaled smoothly to fill the tile.
   double scale = std::min(static_cast<double>(kTile) / w, static_cast<double>(kTile) / h);
-  if (scale >= 1) scale = std::floor(scale);
+  if (scale >= 2) scale = std::floor(scale);
   double dw = w * scale, dh = h * scale;
   double px = x + (kTile - dw) / 2, py = y + (kTile - dh) / 2;
   Checkerboard(cr, px, py, dw, dh);
@@ -72,7 +72,7 @@ void DrawTile(cairo_t* cr, const ImageEntry& entry, cairo_surface_t* picture, do
   cairo_translate(cr, px, py);
   cairo_scale(cr, scale, scale);
   cairo_set_source_surface(cr, picture, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), scale >= 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  cairo_pattern_set_filter(cairo_get_source(cr), scale >= 2 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_paint(cr);
   cairo_restore(cr);
 

@@ -113,13 +113,14 @@ void EndInk(cairo_t* cr, std::uint64_t seed, double strength) {
 }
 
 cairo_pattern_t* GiraffeSkinPattern(double scale) {
-  static Canvas* skin = [] {
-    auto* c = new Canvas(512, 512);
-    PaintGiraffeSkin(*c);
-    c->Flush();
-    return c;
+  static Canvas skin(512, 512);
+  static const bool painted = [] {
+    PaintGiraffeSkin(skin);
+    skin.Flush();
+    return true;
   }();
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(skin->Surface());
+  (void)painted;
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(skin.Surface());
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
   cairo_matrix_t m;
   cairo_matrix_init_scale(&m, 1 / scale, 1 / scale);

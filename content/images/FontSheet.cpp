@@ -116,27 +116,23 @@ Mask DrawGlyph(int code, const SheetStyle& style, const Layout& layout, double s
   return mask;
 }
 
+// One box-filter pass along x (dx = 1) or y (dy = 1), clamped at the edges.
+void BlurPass(const Mask& from, Mask& to, int radius, int dx, int dy) {
+  for (int y = 0; y < from.side; ++y)
+    for (int x = 0; x < from.side; ++x) {
+      float sum = 0;
+      for (int d = -radius; d <= radius; ++d)
+        sum += from.at(std::clamp(x + d * dx, 0, from.side - 1), std::clamp(y + d * dy, 0, from.side - 1));
+      to.at(x, y) = sum / (2 * radius + 1);
+    }
+}
+
+// Two rounds of box filters: close enough to a Gaussian for ink bleed.
 void BoxBlur(Mask& m, int radius) {
   Mask tmp(m.side);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int y = 0; y < m.side; ++y)
-      for (int x = 0; x < m.side; ++x) {
-        float sum = 0;
-        for (int d = -radius; d <= radius; ++d) {
-          int xx = std::clamp(x + d, 0, m.side - 1);
-          sum += m.at(xx, y);
-        }
-        tmp.at(x, y) = sum / (2 * radius + 1);
-      }
-    for (int y = 0; y < m.side; ++y)
-      for (int x = 0; x < m.side; ++x) {
-        float sum = 0;
-        for (int d = -radius; d <= radius; ++d) {
-          int yy = std::clamp(y + d, 0, m.side - 1);
-          sum += tmp.at(x, yy);
-        }
-        m.at(x, y) = sum / (2 * radius + 1);
-      }
+  for (int round = 0; round < 2; ++round) {
+    BlurPass(m, tmp, radius, 1, 0);
+    BlurPass(tmp, m, radius, 0, 1);
   }
 }
 
