@@ -73,12 +73,13 @@ void AddNeck(Mesh& m, const GiraffeDetail& d) {
 }
 
 void AddHead(Mesh& m, const GiraffeDetail& d) {
-  // From the poll forward and down to the muzzle; widest at the eyes.
-  TubeShape head = Tube({{dvec3(0.0, 5.02, 1.58), 0.12, 0.13},
-                         {dvec3(0.0, 4.98, 1.72), 0.14, 0.15},
-                         {dvec3(0.0, 4.86, 1.92), 0.11, 0.12},
-                         {dvec3(0.0, 4.74, 2.10), 0.09, 0.10},
-                         {dvec3(0.0, 4.66, 2.22), 0.09, 0.095}},
+  // From the poll forward and down to the muzzle: deep at the cheeks, a
+  // bony forehead over the eyes, and soft lips at the end.
+  TubeShape head = Tube({{dvec3(0.0, 5.04, 1.56), 0.12, 0.15},
+                         {dvec3(0.0, 4.98, 1.70), 0.15, 0.19},
+                         {dvec3(0.0, 4.86, 1.86), 0.12, 0.16},
+                         {dvec3(0.0, 4.70, 2.04), 0.095, 0.12},
+                         {dvec3(0.0, 4.58, 2.18), 0.10, 0.115}},
                         d.head_around, d, 1);
   AddTube(m, head);
 
@@ -93,9 +94,9 @@ void AddHead(Mesh& m, const GiraffeDetail& d) {
     AddTube(m, ossicone);
 
     // Ears: flat leaves pointing out sideways behind the ossicones.
-    TubeShape ear = Tube(AtSide({{dvec3(0.10, 5.05, 1.62), 0.018, 0.045},
-                                 {dvec3(0.22, 5.09, 1.58), 0.016, 0.060},
-                                 {dvec3(0.33, 5.11, 1.55), 0.008, 0.018}},
+    TubeShape ear = Tube(AtSide({{dvec3(0.10, 5.06, 1.60), 0.020, 0.050},
+                                 {dvec3(0.24, 5.12, 1.56), 0.018, 0.075},
+                                 {dvec3(0.38, 5.16, 1.52), 0.008, 0.020}},
                                 side),
                          d.thin_around, d, 1);
     ear.lateral = dvec3(0.0, 0.0, 1.0);  // thin from front to back
@@ -104,21 +105,30 @@ void AddHead(Mesh& m, const GiraffeDetail& d) {
   }
 }
 
-// A leg from inside the body down to the sole of its hoof.
+// A leg from inside the body down into its hoof, and the hoof: a separate
+// cone flaring to a flat sole, so a crease marks where the hoof begins.
 void AddLeg(Mesh& m, const GiraffeDetail& d, std::vector<SpinePoint> spine, double side, glm::dvec2 skin_shift) {
+  const dvec3 sole = spine.back().centre + dvec3(0.0, -0.10, 0.03);
   TubeShape leg = Tube(AtSide(std::move(spine), side), d.leg_around, d, 1);
-  leg.end = Cap::Flat;
   leg.uv_offset = skin_shift;
   AddTube(m, leg);
+
+  TubeShape hoof = Tube(AtSide({{sole + dvec3(0.0, 0.15, -0.03), 0.060, 0.065},
+                                {sole + dvec3(0.0, 0.07, -0.01), 0.080, 0.092},
+                                {sole, 0.092, 0.108}},
+                               side),
+                        d.leg_around, d, 1);
+  hoof.end = Cap::Flat;
+  hoof.uv_offset = skin_shift + glm::dvec2(0.5, 0.5);
+  AddTube(m, hoof);
 }
 
 void AddLegs(Mesh& m, const GiraffeDetail& d) {
-  // Lower leg shared by all four: cannon, fetlock, pastern and the hoof,
-  // which flares to its sole; z is relative to the leg's column.
+  // Lower leg shared by all four: cannon, fetlock and pastern, ending inside
+  // the hoof; z is relative to the leg's column.
   struct Station { double y, dz, half_width, half_depth; };
   const Station lower[] = {
-      {0.70, 0.00, 0.055, 0.065}, {0.28, 0.00, 0.055, 0.060}, {0.17, 0.02, 0.070, 0.075},
-      {0.10, 0.05, 0.060, 0.065}, {0.06, 0.07, 0.075, 0.090}, {0.00, 0.08, 0.085, 0.100},
+      {0.72, 0.00, 0.055, 0.065}, {0.30, 0.00, 0.055, 0.060}, {0.20, 0.02, 0.072, 0.078}, {0.10, 0.05, 0.052, 0.058},
   };
   auto with_lower = [&](std::vector<SpinePoint> upper, double z) {
     for (const Station& s : lower) upper.push_back({dvec3(0.21, s.y, z + s.dz), s.half_width, s.half_depth});
@@ -127,14 +137,16 @@ void AddLegs(Mesh& m, const GiraffeDetail& d) {
   // Front legs: shoulder, forearm and a knobbly knee, nearly straight.
   const auto front = with_lower({{dvec3(0.21, 2.45, 0.62), 0.16, 0.24},
                                  {dvec3(0.21, 1.90, 0.60), 0.13, 0.17},
-                                 {dvec3(0.21, 1.40, 0.64), 0.085, 0.10},
-                                 {dvec3(0.21, 1.05, 0.66), 0.090, 0.105}},
+                                 {dvec3(0.21, 1.40, 0.64), 0.080, 0.090},
+                                 {dvec3(0.21, 1.08, 0.66), 0.095, 0.110},
+                                 {dvec3(0.21, 0.92, 0.66), 0.065, 0.075}},
                                 0.66);
   // Hind legs: heavy thigh, then the hock set back.
   const auto hind = with_lower({{dvec3(0.21, 2.55, -0.72), 0.19, 0.32},
                                 {dvec3(0.21, 2.05, -0.66), 0.16, 0.24},
                                 {dvec3(0.21, 1.65, -0.72), 0.10, 0.14},
-                                {dvec3(0.21, 1.22, -0.90), 0.075, 0.11}},
+                                {dvec3(0.21, 1.22, -0.90), 0.075, 0.11},
+                                {dvec3(0.21, 1.05, -0.88), 0.060, 0.075}},
                                -0.86);
   AddLeg(m, d, front, 1.0, {0.00, 0.00});
   AddLeg(m, d, front, -1.0, {0.45, 0.30});
@@ -147,9 +159,10 @@ void AddTail(Mesh& m, const GiraffeDetail& d) {
   AddTube(m, Tube({{dvec3(0.0, 2.70, -1.18), 0.050, 0.050},
                    {dvec3(0.0, 2.50, -1.34), 0.040, 0.040},
                    {dvec3(0.0, 2.10, -1.42), 0.030, 0.030},
-                   {dvec3(0.0, 1.70, -1.42), 0.025, 0.025},
-                   {dvec3(0.0, 1.50, -1.41), 0.060, 0.060},
-                   {dvec3(0.0, 1.25, -1.40), 0.050, 0.050}},
+                   {dvec3(0.0, 1.75, -1.42), 0.025, 0.025},
+                   {dvec3(0.0, 1.58, -1.41), 0.070, 0.070},
+                   {dvec3(0.0, 1.35, -1.40), 0.085, 0.085},
+                   {dvec3(0.0, 1.15, -1.39), 0.045, 0.045}},
                   d.thin_around, d, 1));
 }
 
