@@ -18,6 +18,8 @@ struct Ring {
 
 constexpr double kPoleRadius = 1e-9;  // a ring this small is the tip of a round cap
 
+bool IsPole(const Ring& r) { return r.half_width < kPoleRadius && r.half_depth < kPoleRadius; }
+
 // Centre and half axes as one value, so a single spline carries all of them.
 struct SpineValue {
   glm::dvec3 centre;
@@ -125,8 +127,12 @@ class TubeBuilder {
         for (int j = 0; j < shape.around; ++j) sum += glm::length(rim[j] - mesh.vertices[base + (i - 1) * columns + j].pos);
         v += sum / shape.around * shape.v_per_unit;
       }
+      // A cap's tip is one point per column, each drawn by one triangle of
+      // the fan: its u is the middle of that triangle's column.
+      double tip_shift = 0.0;
+      if (IsPole(rings[i])) tip_shift = i == 0 ? 0.5 : -0.5;
       for (int j = 0; j < columns; ++j) {
-        const double u = static_cast<double>(j) / shape.around * shape.u_repeats;
+        const double u = (j + tip_shift) / shape.around * shape.u_repeats;
         mesh.vertices.push_back({rim[j], glm::dvec3(0.0), glm::dvec2(u, v) + shape.uv_offset});
       }
     }
@@ -145,7 +151,7 @@ class TubeBuilder {
       }
     }
     for (size_t i = 0; i < rings.size(); ++i) {
-      const bool pole = rings[i].half_width < kPoleRadius && rings[i].half_depth < kPoleRadius;
+      const bool pole = IsPole(rings[i]);
       glm::dvec3 ring_sum(0.0);
       for (int j = 0; j < shape.around; ++j) ring_sum += sums[i * shape.around + j];
       for (int j = 0; j < columns; ++j) {
@@ -207,9 +213,30 @@ class TubeBuilder {
   const int columns;  // around + 1: the seam column repeats the first with u at its end
 };
 
+// A fan around a cap's tip leaves one of the tip's column points unused;
+// the file should hold only what is drawn.
+void DropUnusedVertices(Mesh& mesh, size_t first) {
+  std::vector<bool> used(mesh.vertices.size() - first, false);
+  for (std::uint32_t k : mesh.indices)
+    if (k >= first) used[k - first] = true;
+  std::vector<std::uint32_t> renumber(used.size());
+  size_t kept = first;
+  for (size_t k = 0; k < used.size(); ++k) {
+    renumber[k] = static_cast<std::uint32_t>(kept);
+    if (used[k]) mesh.vertices[kept++] = mesh.vertices[first + k];
+  }
+  mesh.vertices.resize(kept);
+  for (std::uint32_t& k : mesh.indices)
+    if (k >= first) k = renumber[k - first];
+}
+
 }  // namespace
 
-void AddTube(Mesh& mesh, const TubeShape& shape) { TubeBuilder(mesh, shape).Build(); }
+void AddTube(Mesh& mesh, const TubeShape& shape) {
+  const size_t first = mesh.vertices.size();
+  TubeBuilder(mesh, shape).Build();
+  DropUnusedVertices(mesh, first);
+}
 
 void Reframe(Mesh& mesh, glm::dvec3 origin, double scale) {
   for (MeshVertex& v : mesh.vertices) v.pos = (v.pos - origin) * scale;
