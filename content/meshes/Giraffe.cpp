@@ -113,8 +113,9 @@ void AddLeg(Mesh& m, const GiraffeDetail& d, std::vector<SpinePoint> spine, doub
   leg.uv_offset = skin_shift;
   AddTube(m, leg);
 
-  TubeShape hoof = Tube(AtSide({{sole + dvec3(0.0, 0.15, -0.03), 0.060, 0.065},
-                                {sole + dvec3(0.0, 0.07, -0.01), 0.080, 0.092},
+  // Straight up from the sole, so the sole lies flat on the ground.
+  TubeShape hoof = Tube(AtSide({{sole + dvec3(0.0, 0.15, 0.0), 0.060, 0.065},
+                                {sole + dvec3(0.0, 0.07, 0.0), 0.080, 0.092},
                                 {sole, 0.092, 0.108}},
                                side),
                         d.leg_around, d, 1);
