@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "content/MeshObjReader.h"
+#include "content/MeshTestFiles.h"
 
 namespace {
 

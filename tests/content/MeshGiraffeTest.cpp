@@ -8,7 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "content/MeshObjReader.h"
+#include "content/MeshTestFiles.h"
 
 namespace {
 

@@ -10,64 +10,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "content/MeshObjReader.h"
+#include "content/MeshTestFiles.h"
 #include "toolkit/TextFile.h"
 
 namespace {
 
 std::string RunFile(const std::string& name) { return std::string(KETTLE_RUN_DIR) + "/" + name; }
-
-struct LabelLine {
-  int line = 0;
-  glm::vec3 start{0.0f}, stop{0.0f};
-  std::vector<std::string> texts;  // index = cue
-};
-
-// "x y z" with single blanks, nothing before or after.
-bool ParsePoint(std::string_view s, glm::vec3& out) {
-  std::vector<std::string_view> f = Utils::SplitAtEachSpace(s);
-  if (f.size() != 3) return false;
-  for (int k = 0; k < 3; ++k) {
-    std::optional<float> v = MeshTest::Detail::IsPlainNumber(f[k]) ? Utils::ParseFloat(f[k]) : std::nullopt;
-    if (!v) return false;
-    out[k] = *v;
-  }
-  return true;
-}
-
-std::vector<LabelLine> ReadLabels(std::vector<std::string>& problems) {
-  const std::string path = RunFile("data/giraff_labels.txt");
-  std::vector<LabelLine> labels;
-  std::optional<std::vector<std::string>> lines = Utils::ReadLines(path);
-  if (!lines) {
-    problems.push_back(path + ": cannot be read");
-    return labels;
-  }
-  for (size_t i = 0; i < lines->size(); ++i) {
-    const std::string_view line = (*lines)[i];
-    if (line.empty() || line.front() == '#') continue;
-    LabelLine label;
-    label.line = static_cast<int>(i + 1);
-    const size_t at1 = line.find('@');
-    const size_t at2 = at1 == std::string_view::npos ? at1 : line.find('@', at1 + 1);
-    const std::string_view points = line.substr(0, at1);
-    const size_t slash = points.find('/');
-    if (at1 == std::string_view::npos || slash == std::string_view::npos ||
-        !ParsePoint(points.substr(0, slash), label.start) || !ParsePoint(points.substr(slash + 1), label.stop)) {
-      problems.push_back(path + ":" + std::to_string(label.line) + ": expected \"x y z/x y z@texts\"");
-      continue;
-    }
-    std::string_view texts = line.substr(at1 + 1, at2 == std::string_view::npos ? at2 : at2 - at1 - 1);
-    for (size_t from = 0;;) {
-      const size_t to = texts.find('/', from);
-      label.texts.emplace_back(texts.substr(from, to == std::string_view::npos ? to : to - from));
-      if (to == std::string_view::npos) break;
-      from = to + 1;
-    }
-    labels.push_back(std::move(label));
-  }
-  return labels;
-}
 
 bool Blank(const std::string& s) { return Utils::Trim(s).empty(); }
 
@@ -103,12 +51,12 @@ class Labels : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<std::string> problems;
-    labels = ReadLabels(problems);
+    labels = MeshTest::ReadLabels(RunFile("data/giraff_labels.txt"), problems);
     for (const std::string& p : problems) ADD_FAILURE() << p;
     ASSERT_TRUE(problems.empty());
     ASSERT_FALSE(labels.empty());
   }
-  std::vector<LabelLine> labels;
+  std::vector<MeshTest::LabelLine> labels;
 };
 
 // The scene shows one more label every second beat (832 ms): enough labels
@@ -117,7 +65,7 @@ TEST_F(Labels, FileHoldsADozenOrSoLabelsWithATextForEveryCueTheSceneUses) {
   EXPECT_GE(labels.size(), 10u);
   EXPECT_LE(labels.size(), 20u);
   int blanks = 0;
-  for (const LabelLine& l : labels) {
+  for (const MeshTest::LabelLine& l : labels) {
     // Cue 0 names the parts, cue 1 flashes on the beat, cue 3 flickers.
     ASSERT_GE(l.texts.size(), 4u) << "line " << l.line;
     EXPECT_FALSE(Blank(l.texts[0])) << "line " << l.line << ": every label is shown when it first appears";
@@ -133,7 +81,7 @@ TEST_F(Labels, FileHoldsADozenOrSoLabelsWithATextForEveryCueTheSceneUses) {
 TEST_F(Labels, EachLineStartsOnTheSkinAndEndsInTheOpen) {
   const MeshTest::ObjMesh mesh = MeshTest::ReadObj(RunFile("mesh/giraff.obj"));
   ASSERT_TRUE(mesh.problems.empty()) << mesh.problems.front();
-  for (const LabelLine& l : labels) {
+  for (const MeshTest::LabelLine& l : labels) {
     EXPECT_LT(DistanceToMesh(l.start, mesh), 0.02f) << "line " << l.line << ": the start point is off the giraffe";
     EXPECT_GT(DistanceToMesh(l.stop, mesh), 0.5f) << "line " << l.line << ": the text end is buried in the giraffe";
   }
@@ -146,7 +94,7 @@ TEST_F(Labels, EachLineStartsOnTheSkinAndEndsInTheOpen) {
 TEST_F(Labels, TextsStayInsideThePictureAndBelowTheCaptionAtEveryTurn) {
   const float tan_half = std::tan(glm::radians(22.5f)), aspect = 1280.0f / 720.0f;
   const float caption_bottom = 0.85f;  // the caption's glyphs start 7.5 % below the top edge
-  for (const LabelLine& l : labels) {
+  for (const MeshTest::LabelLine& l : labels) {
     size_t longest = 0;
     for (const std::string& t : l.texts) longest = std::max(longest, t.size());
     const glm::vec3 anchor = l.stop * (1.0f + static_cast<float>(l.texts.size()) / 80.0f);

@@ -18,7 +18,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "content/MeshObjReader.h"
+#include "content/MeshTestFiles.h"
 #include "platform/ImageFile.h"
 #include "support/GLContext.h"
 
@@ -212,6 +212,38 @@ Coverage Covered(const std::vector<std::uint8_t>& px) {
   return c;
 }
 
+// The labels as the scene places them, for the preview: each line, and a
+// grey box where its longest text will hang (the fonts are drawn elsewhere).
+// Call with the giraffe's frame on the matrix.
+void DrawLabelMarks(const std::vector<MeshTest::LabelLine>& labels, float angle) {
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const MeshTest::LabelLine& l : labels) {
+    size_t longest = 0;
+    for (const std::string& t : l.texts) longest = std::max(longest, t.size());
+    glColor4f(0.9f, 0.9f, 0.9f, 1.0f);
+    glBegin(GL_LINES);
+    glVertex3fv(glm::value_ptr(l.start));
+    glVertex3fv(glm::value_ptr(l.stop));
+    glEnd();
+    glPushMatrix();
+    const glm::vec3 anchor = l.stop * (1.0f + static_cast<float>(l.texts.size()) / 80.0f);
+    glTranslatef(anchor.x, anchor.y, anchor.z);
+    glScalef(0.3f, 0.3f, 0.3f);
+    glRotatef(-angle, 0, 1, 0);
+    const float half = 0.375f * longest;
+    glColor4f(0.97f, 0.93f, 0.72f, 0.5f);
+    glBegin(GL_QUADS);
+    glVertex2f(-half, -0.5f), glVertex2f(half + 0.25f, -0.5f), glVertex2f(half + 0.25f, 0.5f), glVertex2f(-half, 0.5f);
+    glEnd();
+    glPopMatrix();
+  }
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+}
+
 class MeshRender : public TestSupport::GLTest {};
 
 // The labelled-giraffe scene: the window's identity view, then (0, 0, -5),
@@ -220,6 +252,8 @@ TEST_F(MeshRender, BigGiraffeStaysInsideTheFrameAndUnderTheCaptionAtEveryAngle) 
   const MeshTest::ObjMesh mesh = MeshTest::ReadObj(RunFile("mesh/giraff.obj"));
   ASSERT_TRUE(mesh.problems.empty()) << mesh.problems.front();
   const DrawArrays arrays = Arrays(mesh);
+  std::vector<std::string> problems;
+  const std::vector<MeshTest::LabelLine> labels = MeshTest::ReadLabels(RunFile("data/giraff_labels.txt"), problems);
   const GLuint skin = LoadTexture("img/giraffpels.png");
   // The caption's glyphs sit between 92.5 % and 97.5 % of the height.
   const int caption_bottom = static_cast<int>(kHeight * 0.925);
@@ -239,10 +273,11 @@ TEST_F(MeshRender, BigGiraffeStaysInsideTheFrameAndUnderTheCaptionAtEveryAngle) 
     Unlight();
 
     const std::vector<std::uint8_t> px = ReadPixels();
-    sheet.Put(step, TopDown(px, 4));
+    DrawLabelMarks(labels, angle);
+    sheet.Put(step, TopDown(ReadPixels(), 4));
     if (step == 2 || step == 5) {  // three-quarter views as the audience sees them
       EXPECT_TRUE(Platform::SavePng((PreviewFolder() / ("giraff_" + std::to_string(step * 30) + ".png")).string(),
-                                    kWidth, kHeight, TopDown(px, 1)));
+                                    kWidth, kHeight, TopDown(ReadPixels(), 1)));
     }
     const Coverage c = Covered(px);
     EXPECT_GT(c.left, 0) << "at " << angle << " degrees the giraffe touches the left edge";
@@ -253,6 +288,132 @@ TEST_F(MeshRender, BigGiraffeStaysInsideTheFrameAndUnderTheCaptionAtEveryAngle) 
   }
   glDeleteTextures(1, &skin);
   EXPECT_TRUE(sheet.Save("giraff_turning.png"));
+}
+
+// The small giraffe in its three scenes: the box room's ring inside the box
+// and widened above it (camera on its circle at the start angle 2.09 rad),
+// and the supernova's herd two seconds after it set off towards the camera.
+TEST_F(MeshRender, SmallGiraffesAsRingAndHerdStayInThePicture) {
+  const MeshTest::ObjMesh mesh = MeshTest::ReadObj(RunFile("mesh/giraff_small.obj"));
+  ASSERT_TRUE(mesh.problems.empty()) << mesh.problems.front();
+  const DrawArrays arrays = Arrays(mesh);
+  const GLuint skin = LoadTexture("img/giraffpels.png");
+  const glm::vec3 floor_centre(0.0822f, -0.0765f, -0.0609f);
+  Sheet sheet(kWidth / 2, kHeight / 2, 3, 1);
+
+  struct RingState { const char* what; glm::vec2 pos; };  // x and height of every giraffe
+  const RingState ring[] = {{"in the box", {0, 0}}, {"widened above it", {6, 7}}};
+  for (int panel = 0; panel < 2; ++panel) {
+    LoadShowProjection();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float a = 2.09f;
+    const glm::mat4 view = glm::lookAt(glm::vec3(std::cos(a) * 10, 10, std::sin(a) * 10),
+                                       floor_centre + glm::vec3(0, 3, 0), glm::vec3(0, 1, 0));
+    glLoadMatrixf(glm::value_ptr(view));
+    LightLikeTheScenes();
+    glBindTexture(GL_TEXTURE_2D, skin);
+    glTranslatef(floor_centre.x, floor_centre.y + 0.3f, floor_centre.z);
+    glScalef(0.8f, 0.8f, 0.8f);
+    for (int i = 0; i < 10; ++i) {
+      glPushMatrix();
+      glTranslatef(floor_centre.x, floor_centre.y, floor_centre.z);
+      glRotatef(i * 36.0f, 0, 1, 0);
+      glTranslatef(-floor_centre.x, -floor_centre.y, -floor_centre.z);
+      glTranslatef(-0.5f - ring[panel].pos.x / 2, ring[panel].pos.y, 0);
+      Draw(arrays);
+      glPopMatrix();
+    }
+    Unlight();
+    const std::vector<std::uint8_t> px = ReadPixels();
+    const Coverage c = Covered(px);
+    EXPECT_GT(c.pixels, 2000) << ring[panel].what;
+    EXPECT_TRUE(c.left > 0 && c.right < kWidth - 1 && c.bottom > 0 && c.top < kHeight - 1)
+        << "the ring " << ring[panel].what << " leaves the picture";
+    sheet.Put(panel, TopDown(px, 2));
+  }
+
+  // The herd: 40 giraffes from (0, 0, -30), scaled by 0.3, seen from (0, 0, 4).
+  LoadShowProjection();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+  glTranslatef(0, 0, -4);
+  LightLikeTheScenes();
+  glBindTexture(GL_TEXTURE_2D, skin);
+  glScalef(0.3f, 0.3f, 0.3f);
+  const int updates = 60;
+  float angle = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    const float a = i / 40.0f, tau = 6.2831853f;
+    const glm::vec3 dir = i == 0 ? glm::vec3(0, 0, 0.25f)
+                                 : glm::vec3(std::cos(tau * a) / 20 + std::sin(tau * a) / 100,
+                                             std::sin(a) / 1000 + std::cos(a) / 2000 * (40 - i),
+                                             std::abs(std::sin(tau * a) / 3));
+    const glm::vec3 pos = glm::vec3(0, 0, -30) + dir * float(updates);
+    if (i > 1) angle += (i - 1) / 40.0f * 360.0f;
+    glPushMatrix();
+    glTranslatef(pos.x, pos.y, pos.z);
+    glRotatef(angle + 5.0f * updates, 0, 1, 0);
+    Draw(arrays);
+    glPopMatrix();
+  }
+  Unlight();
+  const std::vector<std::uint8_t> px = ReadPixels();
+  EXPECT_GT(Covered(px).pixels, 2000) << "the herd should be seen";
+  sheet.Put(2, TopDown(px, 2));
+  glDeleteTextures(1, &skin);
+  EXPECT_TRUE(sheet.Save("giraff_small.png"));
+}
+
+// The tunnel's walls: the tube scaled by 1.5 at the start of the slide (mouth
+// 20 behind the eye), midway, and at its end (mouth 0.6 in front), coloured
+// as its program does (bright down to model depth 5, black beyond), then with
+// its far end swung. Once the slide ends the walls cover the whole picture
+// but for the far opening in the middle.
+TEST_F(MeshRender, TunnelWallsFillThePictureFromInside) {
+  const MeshTest::ObjMesh mesh = MeshTest::ReadObj(RunFile("mesh/sylinder3.obj"));
+  ASSERT_TRUE(mesh.problems.empty()) << mesh.problems.front();
+  const GLuint wall = LoadTexture("img/electric.jpg");
+  Sheet sheet(kWidth / 2, kHeight / 2, 2, 2);
+
+  struct Moment { float z_pos; bool swung; };
+  const Moment moments[] = {{20.0f, false}, {8.0f, false}, {-0.6f, false}, {-0.6f, true}};
+  for (int k = 0; k < 4; ++k) {
+    MeshTest::ObjMesh moved = mesh;
+    if (moments[k].swung)  // the far end's offset when the swing's clock reads 0
+      for (glm::vec3& p : moved.positions)
+        if (p.z < -15.0f) p += glm::vec3(5.0f, 0.0f, 0.0f);
+    DrawArrays arrays = Arrays(moved);
+    for (size_t v = 0; v < arrays.pos.size(); v += 3) {
+      const float bright = arrays.pos[v + 2] < -5.0f ? 0.0f : 1.0f;
+      arrays.colour.insert(arrays.colour.end(), {bright, bright, bright});
+    }
+    LoadShowProjection();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glTranslatef(0, 0, moments[k].z_pos);
+    glScalef(1.5f, 1.5f, 1.5f);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    Draw(arrays);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+
+    const std::vector<std::uint8_t> px = ReadPixels();
+    sheet.Put(k, TopDown(px, 2));
+    if (moments[k].z_pos > 0.0f || moments[k].swung) continue;
+    long open = 0;  // pixels outside the middle third that see past the walls
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool middle = std::abs(x - kWidth / 2) < kWidth / 6 && std::abs(y - kHeight / 2) < kHeight / 6;
+        if (!middle && px[(static_cast<size_t>(y) * kWidth + x) * 4 + 3] == 0) ++open;
+      }
+    EXPECT_EQ(open, 0) << "the walls leave gaps at the edges of the picture";
+  }
+  glDeleteTextures(1, &wall);
+  EXPECT_TRUE(sheet.Save("sylinder3.png"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "content/MeshObjReader.h"
+#include "content/MeshTestFiles.h"
 
 namespace {
 

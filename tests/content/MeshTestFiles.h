@@ -1,7 +1,8 @@
-// A strict reader of the show's mesh text for the mesh tests: it accepts
+// The mesh tests' readers of the show's files. The mesh reader is strict: it accepts
 // exactly what the show's loader reads (v, vt, vn and f lines, corners
 // p/t/n, p//n or p/t, single blanks, positions before the first face, 1-based
 // numbers up to 65535) and lists everything else as a problem with its line.
+// The label reader reads the big giraffe's label file.
 #pragma once
 
 #include <cstdint>
@@ -147,6 +148,58 @@ inline ObjMesh ReadObj(const std::string& path) {
       if (c.t > m.texcoords.size() || c.n > m.normals.size())
         problem(0, "face " + std::to_string(f + 1) + " names a texture coordinate or normal that does not exist");
   return m;
+}
+
+// One line of the giraffe's label file: "x y z/x y z@text/text/...@".
+struct LabelLine {
+  int line = 0;
+  glm::vec3 start{0.0f}, stop{0.0f};
+  std::vector<std::string> texts;  // index = cue
+};
+
+// "x y z" with single blanks, nothing before or after.
+inline bool ParsePoint(std::string_view s, glm::vec3& out) {
+  std::vector<std::string_view> f = Utils::SplitAtEachSpace(s);
+  if (f.size() != 3) return false;
+  for (int k = 0; k < 3; ++k) {
+    std::optional<float> v = Detail::IsPlainNumber(f[k]) ? Utils::ParseFloat(f[k]) : std::nullopt;
+    if (!v) return false;
+    out[k] = *v;
+  }
+  return true;
+}
+
+inline std::vector<LabelLine> ReadLabels(const std::string& path, std::vector<std::string>& problems) {
+  std::vector<LabelLine> labels;
+  std::optional<std::vector<std::string>> lines = Utils::ReadLines(path);
+  if (!lines) {
+    problems.push_back(path + ": cannot be read");
+    return labels;
+  }
+  for (size_t i = 0; i < lines->size(); ++i) {
+    const std::string_view line = (*lines)[i];
+    if (line.empty() || line.front() == '#') continue;
+    LabelLine label;
+    label.line = static_cast<int>(i + 1);
+    const size_t at1 = line.find('@');
+    const size_t at2 = at1 == std::string_view::npos ? at1 : line.find('@', at1 + 1);
+    const std::string_view points = line.substr(0, at1);
+    const size_t slash = points.find('/');
+    if (at1 == std::string_view::npos || slash == std::string_view::npos ||
+        !ParsePoint(points.substr(0, slash), label.start) || !ParsePoint(points.substr(slash + 1), label.stop)) {
+      problems.push_back(path + ":" + std::to_string(label.line) + ": expected \"x y z/x y z@texts\"");
+      continue;
+    }
+    std::string_view texts = line.substr(at1 + 1, at2 == std::string_view::npos ? at2 : at2 - at1 - 1);
+    for (size_t from = 0;;) {
+      const size_t to = texts.find('/', from);
+      label.texts.emplace_back(texts.substr(from, to == std::string_view::npos ? to : to - from));
+      if (to == std::string_view::npos) break;
+      from = to + 1;
+    }
+    labels.push_back(std::move(label));
+  }
+  return labels;
 }
 
 }  // namespace MeshTest
