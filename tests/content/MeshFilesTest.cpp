@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -32,6 +33,8 @@ const MeshCase kMeshes[] = {
     {"mesh/giraff_small.obj", 3, 2000, true},  // low polygon: forty are drawn at once
     {"mesh/sylinder3.obj", 4, 21846, false},
 };
+
+void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.file; }
 
 class MeshFile : public ::testing::TestWithParam<MeshCase> {
  protected:
@@ -135,7 +138,9 @@ std::string ReadBytes(const std::filesystem::path& p) {
 TEST(MeshGenerator, WritesTheSameBytesOnEveryRunWhateverTheLocale) {
   const std::filesystem::path tool = std::filesystem::path(KETTLE_RUN_DIR) / ".." / "content" / "meshes" / "make_meshes";
   ASSERT_TRUE(std::filesystem::exists(tool)) << tool;
-  const std::filesystem::path out = std::filesystem::temp_directory_path() / "kettle_mesh_determinism";
+  // Per process: other builds on this machine may run the same test.
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() / ("kettle_mesh_determinism_" + std::to_string(getpid()));
   std::filesystem::remove_all(out);
   std::filesystem::create_directories(out);
   const std::string command = "LC_ALL=de_DE.UTF-8 LC_NUMERIC=de_DE.UTF-8 '" + tool.string() + "' '" + out.string() + "' > /dev/null";
@@ -175,7 +180,8 @@ TEST(MeshObjReader, RefusesEverythingOutsideTheFormat) {
       {"unknown normal", good + "f 1/1/2 2/1/1 3/1/1\n", false},
       {"position after the first face", good + "f 1/1/1 2/1/1 3/1/1\nv 0 0 1\n", false},
   };
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kettle_reader_case.obj";
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("kettle_reader_case_" + std::to_string(getpid()) + ".obj");
   for (const Case& c : cases) {
     std::ofstream(file, std::ios::binary) << c.text;
     EXPECT_EQ(MeshTest::ReadObj(file.string()).problems.empty(), c.accepted) << c.what;

@@ -47,7 +47,7 @@ float DistanceToMesh(glm::vec3 p, const MeshTest::ObjMesh& m) {
   return best;
 }
 
-class Labels : public ::testing::Test {
+class MeshLabels : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<std::string> problems;
@@ -61,7 +61,7 @@ class Labels : public ::testing::Test {
 
 // The scene shows one more label every second beat (832 ms): enough labels
 // to keep coming through the cues it plays, few enough to stay readable.
-TEST_F(Labels, FileHoldsADozenOrSoLabelsWithATextForEveryCueTheSceneUses) {
+TEST_F(MeshLabels, FileHoldsADozenOrSoLabelsWithATextForEveryCueTheSceneUses) {
   EXPECT_GE(labels.size(), 10u);
   EXPECT_LE(labels.size(), 20u);
   int blanks = 0;
@@ -78,7 +78,7 @@ TEST_F(Labels, FileHoldsADozenOrSoLabelsWithATextForEveryCueTheSceneUses) {
   EXPECT_GE(blanks, 3) << "some labels should go quiet in some cues";
 }
 
-TEST_F(Labels, EachLineStartsOnTheSkinAndEndsInTheOpen) {
+TEST_F(MeshLabels, EachLineStartsOnTheSkinAndEndsInTheOpen) {
   const MeshTest::ObjMesh mesh = MeshTest::ReadObj(RunFile("mesh/giraff.obj"));
   ASSERT_TRUE(mesh.problems.empty()) << mesh.problems.front();
   for (const MeshTest::LabelLine& l : labels) {
@@ -91,7 +91,7 @@ TEST_F(Labels, EachLineStartsOnTheSkinAndEndsInTheOpen) {
 // (0, 0, -5) and (0, -1, -9), the turn about y; each text is centred at
 // (1 + m/80) x stop (m = its number of texts), scaled by 0.3 and turned back
 // to face the viewer. Glyph quads are 1 x 1, 0.75 apart.
-TEST_F(Labels, TextsStayInsideThePictureAndBelowTheCaptionAtEveryTurn) {
+TEST_F(MeshLabels, TextsStayInsideThePictureAndBelowTheCaptionAtEveryTurn) {
   const float tan_half = std::tan(glm::radians(22.5f)), aspect = 1280.0f / 720.0f;
   const float caption_bottom = 0.85f;  // the caption's glyphs start 7.5 % below the top edge
   for (const MeshTest::LabelLine& l : labels) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-class Tube : public ::testing::Test {
+class MeshTube : public ::testing::Test {
  protected:
   void SetUp() override {
     mesh = MeshTest::ReadObj(std::string(KETTLE_RUN_DIR) + "/mesh/sylinder3.obj");
@@ -23,7 +23,7 @@ class Tube : public ::testing::Test {
   MeshTest::ObjMesh mesh;
 };
 
-TEST_F(Tube, RunsAlongZFromTheMouthAtZeroToBeyondMinusFifteen) {
+TEST_F(MeshTube, RunsAlongZFromTheMouthAtZeroToBeyondMinusFifteen) {
   float lo = 0.0f, hi = -1e9f;
   for (glm::vec3 p : mesh.positions) lo = std::min(lo, p.z), hi = std::max(hi, p.z);
   EXPECT_NEAR(hi, 0.0f, 1e-4f) << "the mouth";
@@ -41,7 +41,7 @@ TEST_F(Tube, RunsAlongZFromTheMouthAtZeroToBeyondMinusFifteen) {
 // wide enough (1.5 x radius) that from 0.6 in front of the mouth the walls
 // already cover the corners of the near plane (1 unit away, 45 degree lens,
 // 16:9: half diagonal 0.845).
-TEST_F(Tube, IsAnOpenWallFacingItsAxisAndWideEnoughToFillTheScreen) {
+TEST_F(MeshTube, IsAnOpenWallFacingItsAxisAndWideEnoughToFillTheScreen) {
   const float radius = glm::length(glm::vec2(mesh.positions[0]));
   for (size_t i = 0; i < mesh.positions.size(); ++i)
     ASSERT_NEAR(glm::length(glm::vec2(mesh.positions[i])), radius, 1e-3f) << "position " << i + 1 << " is off the wall";
@@ -56,7 +56,7 @@ TEST_F(Tube, IsAnOpenWallFacingItsAxisAndWideEnoughToFillTheScreen) {
 
 // The texture repeats: whole repeats around (the seam matches) and several
 // along, growing steadily from the mouth inwards.
-TEST_F(Tube, TextureRepeatsAroundAndAlong) {
+TEST_F(MeshTube, TextureRepeatsAroundAndAlong) {
   std::set<float> u_at_seam_start, u_at_seam_end;
   float v_mouth = 1e9f, v_far = -1e9f;
   for (const auto& f : mesh.faces)
