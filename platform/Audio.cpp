@@ -1,6 +1,7 @@
 #include "platform/Audio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 #include <mpg123.h>
 
 #include <map>
@@ -78,6 +79,10 @@ void Mix(void*, Uint8* out, int len) {
   }
 }
 
+// ALSA's library prints its own diagnostics when a machine has no sound card;
+// audio failures are silent in the show, so they are dropped here.
+void SilenceAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 bool OpenDecoderLibrary() {
   Device& d = TheDevice();
   if (!d.decoder_library_ready) d.decoder_library_ready = mpg123_init() == MPG123_OK;
@@ -90,6 +95,7 @@ bool Init(int device, int frequency, std::uintptr_t) {
   Device& d = TheDevice();
   if (d.id != 0) return Succeed();
   if (device != default_device) return Fail(ERROR_DEVICE);
+  snd_lib_error_set_handler(SilenceAlsa);
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(ERROR_DEVICE);
 
   SDL_AudioSpec want{};

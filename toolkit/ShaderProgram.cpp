@@ -1,9 +1,10 @@
 #include "toolkit/ShaderProgram.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <glm/gtc/type_ptr.hpp>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -15,8 +16,11 @@ ShaderProgram::ShaderProgram() { program = glCreateProgram(); }
 
 int ShaderProgram::SlotOf(GLenum type) const {
   auto it = st_conv.find(type);
-  if (it == st_conv.end())
-    throw std::invalid_argument("shader stage 0x" + std::to_string(type) + " is not fragment, vertex or geometry");
+  if (it == st_conv.end()) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%04X", type);
+    throw std::invalid_argument(std::string("shader stage ") + hex + " is not fragment, vertex or geometry");
+  }
   return it->second;
 }
 
@@ -50,10 +54,16 @@ void ShaderProgram::LoadFromString(const std::string& source, GLenum type) {
 void ShaderProgram::LoadFromFile(const std::string& fn, GLenum type) {
   filename = fn;
   std::ifstream in(fn, std::ios::binary);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  LoadFromString(text.str(), type);
+  if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(fn, ec)) return;  // a missing file is skipped without a shader
+    throw std::ios_base::failure("cannot open shader file " + fn);
+  }
+  // A file that opens but cannot be read (a directory, an I/O error) is an
+  // error, not an empty source.
+  in.exceptions(std::ios::badbit);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  LoadFromString(text, type);
   filename.clear();
 }
 
@@ -66,6 +76,13 @@ GLint ShaderProgram::GetAttribLocation(const std::string& name) const {
 }
 
 void ShaderProgram::GeometryParams(GLint input, GLint output, GLint maxvert) {
+  // Only the geometry-shader extensions know these parameters (a GL without
+  // them records an error, which the next poll clears); a GL with no entry
+  // point at all is skipped rather than aborting on the missing function.
+  const bool has_entry = epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary") ||
+                         epoxy_has_gl_extension("GL_ARB_geometry_shader4") ||
+                         epoxy_has_gl_extension("GL_EXT_geometry_shader4");
+  if (!has_entry) return;
   glProgramParameteri(program, GL_GEOMETRY_INPUT_TYPE, input);
   glProgramParameteri(program, GL_GEOMETRY_OUTPUT_TYPE, output);
   glProgramParameteri(program, GL_GEOMETRY_VERTICES_OUT, maxvert);

@@ -27,10 +27,16 @@ class ShaderProgram {
   // same stage takes the slot; the earlier shader stays attached.
   // Another stage identifier throws std::invalid_argument.
   void LoadFromString(const std::string& source, GLenum type);
-  // The same from a file; a missing file is ignored.
+  // The same from a file; a missing file is ignored (no shader is made), a
+  // file that cannot be read throws std::ios_base::failure.
   void LoadFromFile(const std::string& fn, GLenum type);
+  // Takes effect at the next Link.
   void SetAttribLocation(const std::string& name, GLuint pos);
+  // After linking; -1 when the program has no active attribute of that name.
   GLint GetAttribLocation(const std::string& name) const;
+  // Geometry primitive types and vertex count, before linking. Only GLs with
+  // the geometry-shader extensions know them; elsewhere the GL records an
+  // error and the types come from the geometry source's own declarations.
   void GeometryParams(GLint input, GLint output, GLint maxvert);
   // Links when at least one stage compiled; on success the shader objects
   // are flagged for deletion (they go with the program).

@@ -42,6 +42,28 @@ class SharedData {
   static std::shared_ptr<TexLib::TextureFont> GetFont(const std::string& name);
   static std::shared_ptr<ShaderProgram> GetShader(const std::string& name);
 
+  // Built-in GLSL 1.50 sources (defined in BuiltInShaders.cpp), compiled with
+  // ShaderProgram::LoadFromString. The three full-screen passes take the
+  // position on attribute 0 ("vPosition") and the texture coordinate on 3
+  // ("vTexCoord") and sample the off-screen picture from unit 0
+  // ("rendered_texture").
+  // Grey picture mixed half and half with noise fixed to the screen.
+  static const char* const distort_whitenoise_frag;
+  static const char* const distort_whitenoise_vert;
+  // Grey picture in stripes two window rows high, smeared alternately left and right.
+  static const char* const distort_horizontal_frag;
+  static const char* const distort_horizontal_vert;
+  // Glow around bright parts plus a flash lifting the picture by "brightness".
+  static const char* const blink_screen_frag;
+  static const char* const blink_screen_vert;
+  // Marching tetrahedra: each lines-with-adjacency primitive is one tetrahedron.
+  static const char* const isosurface_frag;
+  static const char* const isosurface_geom;
+  static const char* const isosurface_vert;
+  // Streaming, depth-faded tube whose far end can swing around.
+  static const char* const tunnel_vert;
+  static const char* const tunnel_frag;
+
  private:
   static inline std::map<std::string, std::shared_ptr<Texture>> SharedTextures;
   static inline std::map<std::string, std::shared_ptr<VBO::VertexBufferObject>> SharedVBOs;

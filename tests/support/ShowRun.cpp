@@ -32,7 +32,7 @@ void ShowDir::WriteData(const std::string& name, const std::string& text) const 
 }
 
 void ShowDir::EmptyFolder(const std::string& name) const {
-  fs::remove(path / name);
+  fs::remove_all(path / name);  // a link or a copied folder
   fs::create_directory(path / name);
 }
 

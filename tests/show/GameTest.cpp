@@ -1,0 +1,171 @@
+// The window and its loop, run in this process against real timeline files,
+// a real window and the real music player.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/Audio.h"
+#include "show/Game.h"
+#include "support/ShowRun.h"
+
+namespace {
+
+using StarterKit::Game;
+
+// An actor that remembers what the scene told it.
+class RecordingActor : public Actor {
+ public:
+  explicit RecordingActor(int id) : id(id) {}
+  bool IsLoaded() const override { return loads > 0; }
+  int Id() const override { return id; }
+  void Update(const std::string& scene, std::int32_t cue, std::int64_t time) override {
+    updates.push_back({scene, cue, time});
+  }
+  void Render() override { ++renders; }
+  void Load(const std::string&) override { ++loads; }
+  void CleanUp() override { ++clean_ups; }
+
+  struct Call { std::string scene; std::int32_t cue; std::int64_t time; };
+  std::vector<Call> updates;
+  int renders = 0, loads = 0, clean_ups = 0;
+
+ private:
+  int id;
+};
+
+// The show with two recording scenes in place of the real ones.
+class RecordingGame : public Game {
+ public:
+  using Game::Game;
+  std::shared_ptr<RecordingActor> first = std::make_shared<RecordingActor>(1);
+  std::shared_ptr<RecordingActor> second = std::make_shared<RecordingActor>(2);
+
+ protected:
+  void BuildScenes() override {
+    for (auto& [name, actor] : {std::pair{"one", first}, std::pair{"two", second}}) {
+      auto scene = std::make_shared<Scene>(name);
+      scene->AddActor(actor);
+      scene->Load();
+      AddScene(scene);
+    }
+    AddScene(std::make_shared<Scene>("stop"));
+  }
+};
+
+// Runs each test in a scratch copy of the show's working directory.
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_dir);
+    Platform::Audio::Free();
+  }
+  void Timeline(const std::string& marks, const std::string& entries) {
+    dir.WriteData("synchtime_dump.txt", marks);
+    dir.WriteData("scenes.synch", entries);
+  }
+  static void PushKey(SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  }
+
+  TestSupport::ShowDir dir;
+  std::filesystem::path old_dir;
+  StarterKit::Options windowed = [] {
+    StarterKit::Options o;
+    o.windowed = true;
+    return o;
+  }();
+};
+
+TEST_F(GameFixture, StopAsFirstEntryEndsAtTheFirstUpdateWithoutRendering) {
+  Timeline("1\n0 5000\n", "0 stop 0\n0 one 0\n");
+  RecordingGame game(windowed);
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+  EXPECT_EQ(game.ExitStatus(), 0);
+  EXPECT_EQ(game.CurScene(), nullptr);
+  EXPECT_EQ(game.first->renders, 0);
+  EXPECT_EQ(game.first->clean_ups, 1);
+  EXPECT_EQ(game.CleanUpCount(), 1);
+}
+
+TEST_F(GameFixture, HeldEscapeCleansUpOnceAndEndsTheRun) {
+  Timeline("2\n0 0\n1 600000\n", "0 one 3\n1 stop 0\n");
+  RecordingGame game(windowed);
+  for (int i = 0; i < 3; ++i) PushKey(SDLK_ESCAPE, i > 0);
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+  EXPECT_EQ(game.CleanUpCount(), 1);
+  EXPECT_EQ(game.first->clean_ups, 1);
+  EXPECT_EQ(game.second->clean_ups, 1);
+  EXPECT_TRUE(game.first->updates.empty()) << "no update after Escape";
+}
+
+TEST_F(GameFixture, F11MaximisesAndF10ReturnsToFullScreen) {
+  Timeline("2\n0 0\n1 100\n", "0 one 0\n1 stop 0\n");
+  RecordingGame game(windowed);
+  PushKey(SDLK_F11);
+  PushKey(SDLK_F11, true);
+  PushKey(SDLK_F10);
+  PushKey(SDLK_F10, true);
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+  EXPECT_EQ(game.NativeWindow().State(), Platform::WindowState::Fullscreen);
+}
+
+TEST_F(GameFixture, ScenesGetTheirCueAndShowTimeAndUnknownNamesAreIgnored) {
+  // "ghost" is no scene: "one" stays current and is rendered but not updated.
+  Timeline("4\n0 0\n1 200\n2 400\n3 600\n", "0 one 5\n1 two -2\n2 ghost 1\n3 stop 0\n");
+  StarterKit::Options capture = windowed;
+  capture.capture_dir = (dir.Path() / "frames").string();
+  capture.capture_every = 1000000;  // the virtual clock without writing frames
+  std::filesystem::create_directories(capture.capture_dir);
+  RecordingGame game(capture);
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+
+  ASSERT_FALSE(game.first->updates.empty());
+  EXPECT_EQ(game.first->updates.front().scene, "one");
+  EXPECT_EQ(game.first->updates.front().cue, 5);
+  EXPECT_EQ(game.first->updates.front().time, 0);
+  EXPECT_EQ(game.first->updates.back().time, 200) << "update 6 at 200 ms is not past mark 1";
+  ASSERT_FALSE(game.second->updates.empty());
+  EXPECT_EQ(game.second->updates.front().time, 233) << "the first update strictly past 200 ms";
+  EXPECT_EQ(game.second->updates.front().cue, -2);
+  EXPECT_EQ(game.second->updates.back().time, 400);
+  EXPECT_EQ(game.second->renders, static_cast<int>(game.second->updates.size()) + 6)
+      << "frozen on \"two\" for the six updates from 433 to 600 ms";
+  EXPECT_EQ(game.CurScene()->Name(), "two");
+}
+
+// Scene changes follow the show clock whether or not the music plays: the
+// first update of "two" comes within two updates after its mark both times.
+TEST_F(GameFixture, MissingMusicChangesNoSceneChangeTime) {
+  Timeline("3\n0 0\n1 700\n2 1400\n", "0 one 0\n1 two 0\n2 stop 0\n");
+  auto first_update_of_two = [&] {
+    RecordingGame game(windowed);
+    game.Run(Game::updates_per_second, Game::frames_per_second);
+    EXPECT_EQ(game.ExitStatus(), 0);
+    return game.second->updates.empty() ? -1 : game.second->updates.front().time;
+  };
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that really consumes the stream
+  std::int64_t with_music = first_update_of_two();
+  Platform::Audio::Free();
+  dir.EmptyFolder("sound");
+  std::int64_t without_music = first_update_of_two();
+  unsetenv("SDL_AUDIODRIVER");
+
+  const std::int64_t two_updates = 67;
+  EXPECT_GT(with_music, 700);
+  EXPECT_LE(with_music, 700 + two_updates);
+  EXPECT_GT(without_music, 700);
+  EXPECT_LE(without_music, 700 + two_updates);
+}
+
+}  // namespace

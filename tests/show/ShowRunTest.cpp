@@ -1,0 +1,105 @@
+// The show executable end to end: options, the OpenGL refusal, capture runs.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "show/GLVersion.h"
+#include "support/ShowRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::RunShow;
+using TestSupport::ShowDir;
+
+std::vector<std::string> FramesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  if (fs::exists(dir))
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string FrameName(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%06d.png", n);
+  return name;
+}
+
+TEST(ShowRun, OldOpenGLIsRefusedWithTheMessageAndNothingIsLoaded) {
+  ShowDir dir;
+  dir.EmptyFolder("data");  // loading anything would complain about the missing timeline
+  auto r = RunShow(dir, {"--windowed", "--capture", "frames"}, {"MESA_GL_VERSION_OVERRIDE=3.1"});
+  EXPECT_EQ(r.out, std::string(StarterKit::old_gl_message) + "\n");
+  EXPECT_EQ(r.err, "") << "nothing else may be read or reported";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(FramesIn(dir.Path() / "frames").empty());
+}
+
+TEST(ShowRun, CaptureUntilOneSecondWritesOneFramePerUpdateOnTheVirtualClock) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 60000\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+  auto r = RunShow(dir, {"--capture", "frames", "--until", "1000", "--seed", "7"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  // Update k is at round(k * 1000 / 30) ms: 0 .. 30 are at or before 1000 ms, 31 is past it.
+  std::vector<std::string> expected;
+  for (int k = 0; k <= 30; ++k) expected.push_back(FrameName(k));
+  EXPECT_EQ(FramesIn(dir.Path() / "frames"), expected);
+
+  SDL_Surface* frame = IMG_Load((dir.Path() / "frames" / FrameName(30)).c_str());
+  ASSERT_NE(frame, nullptr) << IMG_GetError();
+  EXPECT_EQ(frame->w, 1280);
+  EXPECT_EQ(frame->h, 720);
+  SDL_FreeSurface(frame);
+}
+
+TEST(ShowRun, CaptureEveryNthFrameKeepsUpdateNumbers) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 60000\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+  auto r = RunShow(dir, {"--capture", "frames", "--capture-every", "10", "--until", "1000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(FramesIn(dir.Path() / "frames"),
+            (std::vector<std::string>{FrameName(0), FrameName(10), FrameName(20), FrameName(30)}));
+}
+
+TEST(ShowRun, EmptyTimelineEndsAtOnceAndSaysWhichFileWasMissing) {
+  ShowDir dir;
+  dir.EmptyFolder("data");
+  auto r = RunShow(dir, {"--capture", "frames"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("data/scenes.synch: cannot be read"), std::string::npos) << r.err;
+  EXPECT_TRUE(FramesIn(dir.Path() / "frames").empty());
+}
+
+TEST(ShowRun, RecordedMarksAreWrittenWhenTheShowEnds) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n5 100\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n5 stop 0\n");
+  auto r = RunShow(dir, {"--capture", "frames", "--record-marks", "marks.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(TestSupport::ReadFile(dir.Path() / "marks.txt"), "2\n0 0 0:0:0\n5 100 0:0:100\n");
+}
+
+TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
+  ShowDir dir;
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"}, {"--until"}, {"--until", "soon"}, {"--capture-every", "0"}, {"--seed", "-1"}};
+  for (const auto& args : cases) {
+    auto r = RunShow(dir, args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("tundrafox: ", 0), 0u) << r.err;
+  }
+  auto help = RunShow(dir, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--windowed", "--capture", "--capture-every", "--until", "--seed", "--record-marks",
+                             "--gl-debug", "--help"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace

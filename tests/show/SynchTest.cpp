@@ -1,0 +1,166 @@
+// The timeline: both file readers, the polling rule and the capture tool's dump.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Clock.h"
+#include "show/Synch.h"
+#include "show/SynchCapture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder with the two timeline files, and a timeline on a hand-set clock.
+class SynchFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kettle_synch_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  }
+
+  // Loads a timeline and returns the scene names and cues seen at the given poll times.
+  std::vector<std::string> Poll(const std::string& marks, const std::string& entries,
+                                const std::vector<std::int64_t>& times) {
+    Synch synch;
+    synch.LoadSynchFiles(Write("marks.txt", marks), Write("scenes.synch", entries));
+    synch.UseClock(clock);
+    clock.Set(0);
+    synch.Start();
+    std::vector<std::string> seen;
+    for (auto t : times) {
+      clock.Set(t);
+      auto p = synch.GetScene();
+      seen.push_back(p ? p->SceneName() + ":" + std::to_string(p->Cue()) : "none");
+    }
+    return seen;
+  }
+
+  fs::path dir;
+  Platform::ManualClock clock;
+};
+
+using Seen = std::vector<std::string>;
+
+TEST_F(SynchFixture, FirstEntryIsCurrentAtOnceAndLaterOnesStrictlyAfterTheirMark) {
+  const std::string marks = "3\n0 500\n1 1000\n2 2000\n";
+  const std::string entries = "0 rariru 0\n1 storgiraff 1\n2 stop 0\n";
+  EXPECT_EQ(Poll(marks, entries, {0, 999, 1000, 1001, 2000, 2001}),
+            (Seen{"rariru:0", "rariru:0", "rariru:0", "storgiraff:1", "storgiraff:1", "stop:0"}));
+}
+
+TEST_F(SynchFixture, OneEntryPerPollInFileOrderNotTimeOrder) {
+  // Entry 2 names a mark earlier than entry 1's: it waits for entry 1, then
+  // comes one poll later. Entries 3 and 4 share a mark: one poll each.
+  const std::string marks = "x\n1 1000\n2 500\n3 3000\n";
+  const std::string entries = "1 nova 0\n1 nova 1\n2 nova 2\n3 egg 1\n3 egg 2\n";
+  EXPECT_EQ(Poll(marks, entries, {0, 600, 1001, 1002, 1003, 3001, 3002, 3003}),
+            (Seen{"nova:0", "nova:0", "nova:1", "nova:2", "nova:2", "egg:1", "egg:2", "egg:2"}));
+}
+
+TEST_F(SynchFixture, TimeFileSkipsItsFirstLineAndBlankOrShortLines) {
+  const std::string text = "0 5\n\n   \n7\n1 61234 1:1:234\n  2\t900  \n3 4 5 6\n";
+  SynchTimes marks = Synch::LoadTimeFile(Write("marks.txt", text));
+  ASSERT_EQ(marks.Count(), 3u);
+  EXPECT_EQ(marks.Find(0), nullptr) << "the first line is the count, never a mark";
+  EXPECT_EQ(marks.Find(1)->Time(), 61234);
+  EXPECT_EQ(marks.Find(2)->Time(), 900);
+  EXPECT_EQ(marks.Find(3)->Time(), 4);
+}
+
+TEST_F(SynchFixture, MalformedLinesAreReportedWithFileAndLineAndSkipped) {
+  struct Case { std::string marks, entries, expected_message; };
+  const Case cases[] = {
+      {"n\n1  2\n", "", "marks.txt:2: expected a mark number and a time"},  // two spaces: empty time field
+      {"n\n1 2x\n", "", "marks.txt:2: expected a mark number and a time"},
+      {"n\n1 5\n1 9\n", "", "marks.txt:3: mark 1 is listed twice"},
+      {"n\n1 5\n", "1 nova two\n", "scenes.synch:1: expected a mark number, a scene name and a cue"},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    SynchTimes marks = Synch::LoadTimeFile(Write("marks.txt", c.marks));
+    Synch::Stack entries = Synch::LoadSynchFile(Write("scenes.synch", c.entries), marks);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.expected_message), std::string::npos) << "for marks \"" << c.marks << "\": " << err;
+    EXPECT_TRUE(entries.empty());
+  }
+  // The first of a twice-listed mark stays.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Synch::LoadTimeFile(Write("marks.txt", "n\n1 5\n1 9\n")).Find(1)->Time(), 5);
+  ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(SynchFixture, SceneFileSkipsCommentsShortLinesAndUnknownMarks) {
+  SynchTimes marks = Synch::LoadTimeFile(Write("marks.txt", "n\n3 100\n4 200\n"));
+  const std::string text =
+      "# 3 nova 2\n"
+      "  3 nova 2  \n"
+      "3 ninja\n"
+      "9 egg 1\n"
+      "\n"
+      "4\tStop\t-1 extra fields\r\n";
+  Synch::Stack stack = Synch::LoadSynchFile(Write("scenes.synch", text), marks);
+  ASSERT_EQ(stack.size(), 2u);
+  EXPECT_EQ(stack.back()->SceneName(), "nova") << "the first file entry is on top";
+  EXPECT_EQ(stack.back()->Cue(), 2);
+  EXPECT_EQ(stack.front()->SceneName(), "Stop") << "scene names keep their case";
+  EXPECT_EQ(stack.front()->Cue(), -1);
+  EXPECT_EQ(stack.back()->Time(), marks.Find(3)) << "entries share the mark object";
+}
+
+TEST_F(SynchFixture, MissingFilesGiveAnEmptyTimeline) {
+  ::testing::internal::CaptureStderr();
+  Synch synch;
+  synch.LoadSynchFiles((dir / "absent.txt").string(), (dir / "absent.synch").string());
+  std::string err = ::testing::internal::GetCapturedStderr();
+  synch.Start();
+  EXPECT_EQ(synch.GetScene(), nullptr);
+  EXPECT_NE(err.find("absent.synch: cannot be read"), std::string::npos) << err;
+}
+
+TEST_F(SynchFixture, DumpListsMarksByTimeWithClockField) {
+  Write("existing.txt", "3\n12 3725001\n3 61234\n0 5\n");
+  SynchCapture capture(true, (dir / "existing.txt").string());
+  EXPECT_EQ(capture.NextId(), 13);
+  EXPECT_EQ(capture.DumpText(), "3\n0 5 0:0:5\n3 61234 1:1:234\n12 3725001 2:5:1\n");
+}
+
+TEST_F(SynchFixture, CaptureNumbersNewMarksAndItsDumpReadsBack) {
+  Write("existing.txt", "2\n17 400\n4 100\n");
+  Platform::ManualClock stopwatch_clock;
+  SynchCapture capture(true, (dir / "existing.txt").string());
+  capture.Init();
+  capture.UseClock(stopwatch_clock);
+  capture.Start();
+  stopwatch_clock.Set(100);  // equal time: after the mark read from the file
+  capture.AddSynchPoint();
+  stopwatch_clock.Set(250);
+  capture.AddSynchPoint();
+  EXPECT_EQ(capture.DumpText(), "4\n4 100 0:0:100\n18 100 0:0:100\n19 250 0:0:250\n17 400 0:0:400\n");
+
+  ASSERT_TRUE(capture.DumpToFile((dir / "dump.txt").string()));
+  SynchTimes back = Synch::LoadTimeFile((dir / "dump.txt").string());
+  ASSERT_EQ(back.Count(), 4u);
+  EXPECT_EQ(back.Find(19)->Time(), 250);
+
+  SynchCapture fresh(false);
+  EXPECT_EQ(fresh.NextId(), 0);
+  EXPECT_EQ(fresh.DumpText(), "0\n");
+  SynchCapture over_missing(true, (dir / "missing.txt").string());
+  EXPECT_EQ(over_missing.NextId(), 1);
+}
+
+TEST_F(SynchFixture, DumpToAnUnwritablePlaceFailsWithoutWriting) {
+  SynchCapture capture(false);
+  EXPECT_FALSE(capture.DumpToFile((dir / "no" / "such" / "dir.txt").string()));
+}
+
+}  // namespace

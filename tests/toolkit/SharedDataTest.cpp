@@ -1,0 +1,138 @@
+// The shared registry (exact keys, one entry per key, absent keys) and the
+// built-in sources, which must build into programs on this GL.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "support/GLContext.h"
+#include "toolkit/GLError.h"
+#include "toolkit/ShaderProgram.h"
+#include "toolkit/SharedData.h"
+
+namespace {
+
+using Utils::ShaderProgram;
+using Utils::SharedData;
+
+// The registry only stores references, so the textures, buffers and fonts
+// here are distinct addresses that are never dereferenced.
+template <typename T>
+std::shared_ptr<T> Token(int& tag) {
+  return std::shared_ptr<T>(std::shared_ptr<void>(), reinterpret_cast<T*>(&tag));
+}
+
+class SharedDataTest : public TestSupport::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    SharedData::Init();
+  }
+  void TearDown() override { SharedData::Init(); }
+};
+
+TEST_F(SharedDataTest, EntriesComeBackUnderTheirExactKeyOnly) {
+  int giraff = 0;
+  int impact = 0;
+  int mesh = 0;
+  auto blink = std::make_shared<ShaderProgram>();
+  SharedData::AddTexture("giraff", Token<Utils::Texture>(giraff));
+  SharedData::AddFont("impact", Token<TexLib::TextureFont>(impact));
+  SharedData::AddVBO("giraffsmall", Token<VBO::VertexBufferObject>(mesh));
+  SharedData::AddShader("blink_screen", blink);
+
+  EXPECT_EQ(SharedData::GetTexture("giraff").get(), reinterpret_cast<Utils::Texture*>(&giraff));
+  EXPECT_EQ(SharedData::GetFont("impact").get(), reinterpret_cast<TexLib::TextureFont*>(&impact));
+  EXPECT_EQ(SharedData::GetVBO("giraffsmall").get(), reinterpret_cast<VBO::VertexBufferObject*>(&mesh));
+  EXPECT_EQ(SharedData::GetShader("blink_screen"), blink);
+
+  // Keys are case-sensitive and whole; the four registries are separate.
+  for (const char* key : {"Giraff", "giraff ", "giraf", "GIRAFF", "impact", ""})
+    EXPECT_EQ(SharedData::GetTexture(key), nullptr) << '"' << key << '"';
+  EXPECT_EQ(SharedData::GetShader("distort_whitenoise"), nullptr);
+  EXPECT_EQ(SharedData::GetShader("blink_screen"), blink) << "an absent lookup changes nothing";
+
+  SharedData::Init();
+  EXPECT_EQ(SharedData::GetTexture("giraff"), nullptr) << "Init empties the registries";
+  EXPECT_EQ(SharedData::GetShader("blink_screen"), nullptr);
+  blink->Delete();
+}
+
+TEST_F(SharedDataTest, SecondRegistrationOfAKeyIsRefusedAndTheFirstEntryStays) {
+  int first = 0;
+  int second = 0;
+  SharedData::AddFont("impact", Token<TexLib::TextureFont>(first));
+  EXPECT_THROW(SharedData::AddFont("impact", Token<TexLib::TextureFont>(second)), std::invalid_argument);
+  EXPECT_EQ(SharedData::GetFont("impact").get(), reinterpret_cast<TexLib::TextureFont*>(&first));
+
+  SharedData::AddTexture("impact", Token<Utils::Texture>(second));  // other registry, other key space
+  EXPECT_THROW(SharedData::AddTexture("impact", Token<Utils::Texture>(first)), std::invalid_argument);
+}
+
+TEST_F(SharedDataTest, EverySourceStartsWithVersion150) {
+  for (const char* source :
+       {SharedData::distort_whitenoise_frag, SharedData::distort_whitenoise_vert, SharedData::distort_horizontal_frag,
+        SharedData::distort_horizontal_vert, SharedData::blink_screen_frag, SharedData::blink_screen_vert,
+        SharedData::isosurface_frag, SharedData::isosurface_geom, SharedData::isosurface_vert, SharedData::tunnel_vert,
+        SharedData::tunnel_frag}) {
+    const std::string text = source;
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    EXPECT_EQ(text.compare(first, 13, "#version 150\n"), 0) << text.substr(0, 40);
+  }
+}
+
+// Builds a program in the order the show does and reports the GL's logs on failure.
+struct Stage {
+  const char* source;
+  GLenum type;
+};
+
+::testing::AssertionResult Builds(std::initializer_list<Stage> stages) {
+  ShaderProgram p;
+  std::string logs;
+  for (const Stage& s : stages) {
+    p.LoadFromString(s.source, s.type);
+    GLint ok = 0;
+    glGetShaderiv(p.ShaderOf(s.type), GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[4096] = {};
+      glGetShaderInfoLog(p.ShaderOf(s.type), sizeof log, nullptr, log);
+      logs += log;
+    }
+  }
+  p.SetAttribLocation("vTexCoord", 3);
+  p.SetAttribLocation("vPosition", 0);
+  p.Link();
+  if (!p.IsLinked()) {
+    char log[4096] = {};
+    glGetProgramInfoLog(p.Program(), sizeof log, nullptr, log);
+    logs += log;
+  }
+  const bool linked = p.IsLinked();
+  p.Delete();
+  if (linked) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << logs;
+}
+
+TEST_F(SharedDataTest, BuiltInSourcesCompileAndLink) {
+  EXPECT_TRUE(Builds({{SharedData::distort_whitenoise_frag, GL_FRAGMENT_SHADER},
+                      {SharedData::distort_whitenoise_vert, GL_VERTEX_SHADER}}));
+  EXPECT_TRUE(Builds({{SharedData::distort_horizontal_frag, GL_FRAGMENT_SHADER},
+                      {SharedData::distort_horizontal_vert, GL_VERTEX_SHADER}}));
+  EXPECT_TRUE(
+      Builds({{SharedData::blink_screen_frag, GL_FRAGMENT_SHADER}, {SharedData::blink_screen_vert, GL_VERTEX_SHADER}}));
+  EXPECT_TRUE(Builds({{SharedData::tunnel_vert, GL_VERTEX_SHADER}, {SharedData::tunnel_frag, GL_FRAGMENT_SHADER}}));
+  EXPECT_TRUE(Builds({{SharedData::isosurface_vert, GL_VERTEX_SHADER},
+                      {SharedData::isosurface_frag, GL_FRAGMENT_SHADER},
+                      {SharedData::isosurface_geom, GL_GEOMETRY_SHADER}}));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(SharedDataWindowSize, IsTheCreationSize) {
+  EXPECT_EQ(SharedData::window_width, 1280);
+  EXPECT_EQ(SharedData::window_height, 720);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The GLSL 1.50 sources that the show compiles, kept as text so the show
+// needs no shader files next to the executable.
+#include "toolkit/SharedData.h"
+
+namespace Utils {
+
+namespace {
+
+// The vertex stage of all three full-screen passes: the off-screen picture's
+// texture coordinate goes through untouched, the quad through the matrices
+// the full-screen draw reads back from the fixed-function stacks.
+constexpr const char* kScreenPassVert = R"(#version 150
+uniform mat4 modelview;
+uniform mat4 projection;
+
+in vec3 vPosition;
+in vec2 vTexCoord;
+
+out vec2 texcoord;
+
+void main() {
+  texcoord = vTexCoord;
+  gl_Position = projection * modelview * vec4(vPosition, 1.0);
+}
+)";
+
+}  // namespace
+
+const char* const SharedData::distort_whitenoise_vert = kScreenPassVert;
+const char* const SharedData::distort_horizontal_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_vert = kScreenPassVert;
+
+// The noise depends on the texture coordinate only, so it stays fixed to the
+// screen from frame to frame.
+const char* const SharedData::distort_whitenoise_frag = R"(#version 150
+uniform sampler2D rendered_texture;
+
+in vec2 texcoord;
+
+out vec4 color;
+
+void main() {
+  vec4 p = texture(rendered_texture, texcoord);
+  float n = fract(sin(texcoord.s * 12.9898 + texcoord.t * 78.233) * 43758.5453);
+  float g = (p.r + p.g + p.b) / 3.0;
+  color = 0.5 * (vec4(g, g, g, 1.0) + vec4(n, n, n, 1.0));
+}
+)";
+
+// Stripes are two window rows high: even stripes read 0.01 to the right (the
+// picture moves left), odd ones 0.01 to the left. Eight taps from 1.0 to 2.4
+// times the shift smear it. window_width is declared for the callers that set
+// it; only the height enters. Alpha is written as 1 so the result is opaque.
+const char* const SharedData::distort_horizontal_frag = R"(#version 150
+uniform sampler2D rendered_texture;
+uniform int window_height;
+uniform int window_width;
+
+in vec2 texcoord;
+
+out vec4 color;
+
+void main() {
+  int h = int(texcoord.t * float(window_height)) / 2;
+  float shift = (h % 2 == 0) ? 0.01 : -0.01;
+  float s = texcoord.s + shift;
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < 8; ++i)
+    sum += texture(rendered_texture, vec2(s + float(i) * shift / 5.0, texcoord.t));
+  sum /= 8.0;
+  float g = (sum.r + sum.g + sum.b) / 3.0;
+  color = vec4(g, g, g, 1.0);
+}
+)";
+
+// 16 rows by 6 columns of taps, one step further on the negative side in both
+// directions. The glow is the squared sum scaled by a factor that falls as the
+// pixel's red rises; nothing is clamped here, the framebuffer does that.
+const char* const SharedData::blink_screen_frag = R"(#version 150
+uniform sampler2D rendered_texture;
+uniform float brightness;
+
+in vec2 texcoord;
+
+out vec4 color;
+
+void main() {
+  vec4 sum = vec4(0.0);
+  for (int i = -8; i < 8; ++i)
+    for (int j = -3; j < 3; ++j)
+      sum += texture(rendered_texture, texcoord + vec2(float(j) * 0.004, float(i) * 0.004)) * 0.25;
+  vec4 t = texture(rendered_texture, texcoord);
+  float k = t.r < 0.3 ? 0.012 : (t.r < 0.5 ? 0.009 : 0.0075);
+  color = sum * sum * k + t;
+  color = color + vec4(brightness, brightness, brightness, 0.0);
+}
+)";
+
+// Grid points go through untouched; the geometry stage transforms what it emits.
+// vColor carries the field record: gradient in xyz, field value in w.
+const char* const SharedData::isosurface_vert = R"(#version 150
+in vec3 vPosition;
+in vec4 vColor;
+
+out vec4 field;
+
+void main() {
+  field = vColor;
+  gl_Position = vec4(vPosition, 1.0);
+}
+)";
+
+// One tetrahedron per primitive. Complementary case codes (c and 15 - c) emit
+// the same four edges in the same order, so the triangles have no consistent
+// winding; the surface is drawn without back-face culling. The fourth edge
+// repeats the third where the case cuts one corner off, which makes the
+// strip's second triangle degenerate.
+const char* const SharedData::isosurface_geom = R"(#version 150
+layout(lines_adjacency) in;
+layout(triangle_strip, max_vertices = 4) out;
+
+uniform mat4 modelview;
+uniform mat4 projection;
+uniform float isovalue;
+uniform vec3 lightPosition;
+
+in vec4 field[];
+
+out vec3 normal;
+out vec3 light_dir;
+
+// Edges per case code 1 to 7 (codes 8 to 14 use 15 - code), in emission order.
+const ivec2 edges[28] = ivec2[28](
+  ivec2(0, 1), ivec2(0, 3), ivec2(0, 2), ivec2(0, 2),   // 1, 14
+  ivec2(0, 1), ivec2(1, 3), ivec2(1, 2), ivec2(1, 2),   // 2, 13
+  ivec2(1, 2), ivec2(1, 3), ivec2(0, 2), ivec2(0, 3),   // 3, 12
+  ivec2(0, 2), ivec2(2, 3), ivec2(1, 2), ivec2(1, 2),   // 4, 11
+  ivec2(0, 3), ivec2(2, 3), ivec2(0, 1), ivec2(1, 2),   // 5, 10
+  ivec2(0, 2), ivec2(2, 3), ivec2(0, 1), ivec2(1, 3),   // 6, 9
+  ivec2(0, 3), ivec2(2, 3), ivec2(1, 3), ivec2(1, 3));  // 7, 8
+
+void EmitEdge(ivec2 edge, mat3 normal_matrix) {
+  float fa = field[edge.x].w;
+  float fb = field[edge.y].w;
+  float alpha = fa != fb ? (isovalue - fb) / (fa - fb) : 0.5;
+  vec3 p = alpha * gl_in[edge.x].gl_Position.xyz + (1.0 - alpha) * gl_in[edge.y].gl_Position.xyz;
+  gl_Position = projection * modelview * vec4(p, 1.0);
+  normal = normalize(normal_matrix * (alpha * field[edge.x].xyz + (1.0 - alpha) * field[edge.y].xyz));
+  light_dir = normalize(lightPosition);  // an eye-space direction, not transformed
+  EmitVertex();
+}
+
+void main() {
+  int code = 0;
+  for (int v = 0; v < 4; ++v)
+    if (field[v].w > isovalue) code += 1 << v;
+  if (code == 0 || code == 15) return;
+
+  int row = (code > 7 ? 15 - code : code) - 1;
+  mat3 normal_matrix = transpose(inverse(mat3(modelview)));
+  for (int e = 0; e < 4; ++e)
+    EmitEdge(edges[row * 4 + e], normal_matrix);
+  EndPrimitive();
+}
+)";
+
+const char* const SharedData::isosurface_frag = R"(#version 150
+uniform vec4 incolor;
+
+in vec3 normal;
+in vec3 light_dir;
+
+out vec4 color;
+
+void main() {
+  vec3 n = normalize(normal);
+  float diffuse = max(dot(n, light_dir), 0.0);
+  color = vec4(incolor.rgb + diffuse, incolor.a);
+}
+)";
+
+// The far end (model z below -15) swings on a circle of radius 6 about
+// (-1, 0), one turn every 2 pi x 1.5 s; the texture streams diagonally by one
+// repeat every 1.5 s; walls beyond model depth 5 are black, and the colour is
+// interpolated, so they fade.
+const char* const SharedData::tunnel_vert = R"(#version 150
+uniform mat4 modelview;
+uniform mat4 projection;
+uniform int time;
+uniform int rotate;
+
+in vec3 vPosition;
+in vec2 vTexCoord;
+in vec3 vNormal;
+
+out vec2 texcoord;
+out vec3 color;
+out vec3 normal;
+
+void main() {
+  mat4 mvp = projection * modelview;
+  vec3 pos = vPosition;
+  float t = float(time);
+  if (pos.z < -15.0 && rotate == 1) {
+    pos.x += -1.0 + 6.0 * cos(t / 1500.0);
+    pos.y += 6.0 * sin(t / 1500.0);
+  }
+  gl_Position = mvp * vec4(pos, 1.0);
+  texcoord = vTexCoord + t / 1500.0;
+  color = pos.z < -5.0 ? vec3(0.0) : vec3(1.0);
+  normal = vNormal;
+}
+)";
+
+// The sampler is never set, so it reads unit 0 where the wall image is bound.
+const char* const SharedData::tunnel_frag = R"(#version 150
+uniform sampler2D texture;
+
+in vec2 texcoord;
+in vec3 color;
+in vec3 normal;
+
+out vec4 frag_color;
+
+void main() {
+  vec4 texcol = texture2D(texture, texcoord);
+  frag_color = texcol * vec4(color, 1.0) + 0.01 * vec4(normal, 1.0);
+}
+)";
+
+}  // namespace Utils

@@ -1,0 +1,88 @@
+// An off-screen picture of a fixed size (the window's creation size in the
+// show) and the full-screen quad that puts it back on the screen, through a
+// post-processing program or as a plain textured quad.
+//
+// Every pass reads as a pair:
+//   fbo.RenderToFrameBuffer(true, GL_COLOR_ATTACHMENT0);
+//     ... draw the content ...
+//   fbo.RenderToScreen(true);
+//   shader.Use();
+//     fbo.BindColorTexture();
+//       fbo.DrawFramebuffer(shader);
+//     fbo.UnbindColorTexture();
+//   shader.DontUse();
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+
+#include "toolkit/ColorTexture.h"
+#include "toolkit/DepthTexture.h"
+
+namespace Utils {
+
+class ShaderProgram;
+
+class FBO {
+ public:
+  // Stores the size; makes no GL object.
+  FBO(int width, int height);
+
+  // Makes the render targets asked for and the framebuffer, attaching colour
+  // at `render_target` (GL_COLOR_ATTACHMENT0) and depth at the depth
+  // attachment; a depth texture takes the place of the renderbuffer there.
+  // Leaves framebuffer 0 bound. Calling it twice throws std::logic_error.
+  void Init(bool ColorToTexture, bool DepthToTexture, bool UseDepthRenderbuffer, GLenum render_target);
+
+  // Sends drawing off screen with the viewport at width x height, saving the
+  // caller's viewport; clears colour and depth when asked.
+  void RenderToFrameBuffer(bool clear_buffer, GLenum render_target);
+  // Back to the window with the saved viewport; clears it when asked. A
+  // second call without a new RenderToFrameBuffer only binds and clears.
+  void RenderToScreen(bool clear_buffer);
+
+  // Bind / Unbind of a render target; nothing when it was not asked for.
+  void BindColorTexture() const;
+  void UnbindColorTexture() const;
+  void BindDepthTexture() const;
+  void UnbindDepthTexture() const;
+
+  // The render targets, or null when not asked for; they belong to the FBO.
+  const ColorTexture* GetRenderedColorTexture() const { return color_tex.get(); }
+  const DepthTexture* GetRenderedDepthTexture() const { return depth_tex.get(); }
+  // GL name of the depth texture (0 without one).
+  GLuint GetDeptTex() const { return depth_tex ? depth_tex->Id() : 0; }
+
+  int Width() const { return width; }
+  int Height() const { return height; }
+
+  // The full-screen quad through `shader`: sets its `modelview` and
+  // `projection` and sends texture coordinates on attribute 3 and positions
+  // on attribute 0. The caller binds the colour texture and sets the
+  // program's own uniforms; the program stays in use afterwards.
+  void DrawFramebuffer(const ShaderProgram& shader) const;
+  // The colour (or depth) texture as a plain fixed-function quad, bound and
+  // unbound here; colour, texture environment, blending and depth test are
+  // the caller's. Without that render target they throw std::logic_error.
+  void DrawFramebuffer() const;
+  void DrawDepthbuffer() const;
+
+ private:
+  // Runs `draw` in the full-screen frame centred on the origin, one unit per
+  // pixel of the window's creation size, and restores both matrices.
+  template <typename Draw>
+  void InScreenFrame(Draw draw) const;
+  void DrawTexturedQuad(const Texture& tex) const;
+
+  std::unique_ptr<DepthTexture> depth_tex;
+  std::unique_ptr<ColorTexture> color_tex;
+  GLuint fbo = 0;
+  GLuint rb_depth = 0;
+  int width = 0;
+  int height = 0;
+  bool use_depth_renderbuffer = false;
+  bool viewport_saved = false;  // a RenderToFrameBuffer is waiting for its RenderToScreen
+};
+
+}  // namespace Utils

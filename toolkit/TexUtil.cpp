@@ -1,0 +1,126 @@
+#include "toolkit/TexUtil.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+namespace TexLib {
+
+namespace {
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+// Error texts of the decoder may carry line breaks; the report is one line.
+std::string OneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return text;
+}
+
+}  // namespace
+
+TexUtil::ScopedPixelStore::ScopedPixelStore(GLenum pname_, GLint value) : pname(pname_) {
+  glGetIntegerv(pname, &previous);
+  if (previous != value) glPixelStorei(pname, value);
+}
+
+TexUtil::ScopedPixelStore::~ScopedPixelStore() { glPixelStorei(pname, previous); }
+
+GLuint TexUtil::CreateTextureFromFile(const std::string& path) {
+  // Decode first: a file that cannot be read must not leave a GL object behind.
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    throw std::runtime_error(OneLine(path + ": cannot load the image: no such file"));
+  SurfacePtr bitmap(IMG_Load(path.c_str()), SDL_FreeSurface);
+  if (!bitmap) throw std::runtime_error(OneLine(path + ": cannot load the image: " + IMG_GetError()));
+  try {
+    GLuint id = CreateTextureFromBitmap(bitmap.get());
+    LabelObject(GL_TEXTURE, id, path);
+    return id;
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(OneLine(path + ": " + e.what()));
+  }
+}
+
+GLuint TexUtil::CreateTextureFromBitmap(SDL_Surface* bitmap) {
+  if (!bitmap) throw std::invalid_argument("no picture to upload");
+  // Whatever the decoder produced (palette, RGB, BGRA, colour key), the upload
+  // takes bytes in red, green, blue, alpha order; the copy is never RLE-coded.
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(bitmap, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+  if (!rgba) throw std::runtime_error(std::string("cannot convert the picture to RGBA: ") + SDL_GetError());
+  GLint max_size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  if (rgba->w > max_size || rgba->h > max_size)
+    throw std::runtime_error("the picture is " + std::to_string(rgba->w) + " x " + std::to_string(rgba->h) +
+                             " pixels, more than the GL's limit of " + std::to_string(max_size));
+
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  {
+    // SDL's rows are `pitch` bytes apart; row 0 is the picture's top row and
+    // goes first, which puts the top row at t = 0.
+    ScopedPixelStore alignment(GL_UNPACK_ALIGNMENT, 4);
+    ScopedPixelStore row_length(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return id;
+}
+
+GLuint TexUtil::CreateRGBTexture(int width, int height, std::span<const std::uint8_t> rgb) {
+  return CreatePackedTexture(width, height, rgb, GL_RGB, 3);
+}
+
+GLuint TexUtil::CreateRGBATexture(int width, int height, std::span<const std::uint8_t> rgba) {
+  return CreatePackedTexture(width, height, rgba, GL_RGBA, 4);
+}
+
+GLuint TexUtil::CreatePackedTexture(int width, int height, std::span<const std::uint8_t> data, GLenum format,
+                                    int bytes_per_pixel) {
+  if (width < 0 || height < 0)
+    throw std::invalid_argument("texture size " + std::to_string(width) + " x " + std::to_string(height));
+  // What the GL reads under the caller's unpack settings: every row but the
+  // last padded to the alignment.
+  GLint alignment = 4, row_length = 0;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glGetIntegerv(GL_UNPACK_ROW_LENGTH, &row_length);
+  const std::size_t row_bytes = static_cast<std::size_t>(row_length > 0 ? row_length : width) * bytes_per_pixel;
+  const std::size_t stride = (row_bytes + alignment - 1) / alignment * alignment;
+  const std::size_t needed =
+      width == 0 || height == 0 ? 0 : stride * (height - 1) + static_cast<std::size_t>(width) * bytes_per_pixel;
+  if (data.size() < needed)
+    throw std::invalid_argument("texture data of " + std::to_string(data.size()) + " bytes, " +
+                                std::to_string(width) + " x " + std::to_string(height) + " pixels need " +
+                                std::to_string(needed));
+
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, data.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return id;
+}
+
+void TexUtil::InitTexturing() {
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void TexUtil::LabelObject(GLenum identifier, GLuint name, const std::string& label) {
+  if (name == 0 || !(epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug"))) return;
+  GLint max_length = 0;
+  glGetIntegerv(GL_MAX_LABEL_LENGTH, &max_length);
+  const auto length = std::min<std::size_t>(label.size(), max_length > 0 ? max_length - 1 : 0);
+  glObjectLabel(identifier, name, static_cast<GLsizei>(length), label.data());
+}
+
+}  // namespace TexLib
