@@ -22,8 +22,8 @@ constexpr float duck_span_seconds = 0.40f;
 // quickly it lets go afterwards.
 constexpr float limiter_attack_seconds = 0.003f;
 constexpr float limiter_release_seconds = 0.12f;
-// The loudest 0.03 % of samples are tamed by the limiter; the rest pass untouched.
-constexpr double limited_fraction = 0.0003;
+// The loudest 0.1 % of samples are tamed by the limiter; the rest pass untouched.
+constexpr double limited_fraction = 0.001;
 
 }  // namespace
 

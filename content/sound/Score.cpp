@@ -94,7 +94,7 @@ constexpr float acid_level = 0.5f;
 constexpr float pad_level = 0.13f;
 constexpr float stab_level = 0.22f;
 constexpr float pluck_level = 0.2f;
-constexpr float lead_level = 0.6f;
+constexpr float lead_level = 0.75f;
 constexpr float bell_level = 0.16f;
 constexpr float duck_depth = 0.6f;
 
