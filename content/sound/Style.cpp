@@ -1,7 +1,7 @@
 #include "content/sound/Style.h"
 
 #include <array>
-#include <climits>
+#include <limits>
 
 namespace Music {
 
@@ -60,7 +60,7 @@ constexpr Style outro{.name = "outro", .kick = true, .ticks = true, .hat = 0.7f,
 // clang-format on
 constexpr Style peak_drop = Dropping(peak, "peak drop");
 
-constexpr std::int32_t any_cue = INT32_MIN;
+constexpr std::int32_t any_cue = std::numeric_limits<std::int32_t>::min();  // matches every cue
 
 struct Entry {
   const char* scene;
