@@ -125,7 +125,7 @@ void SubtitleDude::Update(const std::string& scene, std::int32_t cue, std::int64
         // for the rest of the show (no later cue moves a sign that is neither
         // resting nor moving). "<EMPTY>" means "lower the sign", so it turns
         // back down from the angle it has reached.
-        StartLowering(time);
+        StartLowering(scene, cue, time);
       }
       move_up = is_up_and_stay_up = new_sign = false;  // a lowered sign stays resting lowered
     }
@@ -146,11 +146,12 @@ void SubtitleDude::Update(const std::string& scene, std::int32_t cue, std::int64
   MoveSign(time);
 }
 
-void SubtitleDude::StartLowering(std::int64_t time) {
+void SubtitleDude::StartLowering(const std::string& scene, std::int32_t cue, std::int64_t time) {
   // Lowering computes its angle from the time since the restart; starting the
   // clock that far back continues from rot_angle instead of snapping to 0.
   const auto elapsed = static_cast<std::int64_t>(std::lround(rot_angle / kAngleLowered * kSwingMs));
   timer.ResetTime(time - elapsed);
+  timer.Update(scene, cue, time);  // a restart reads 0 until the next update; this update moves on from there
   move_down = true;
 }
 

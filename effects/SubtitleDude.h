@@ -64,7 +64,7 @@ class SubtitleDude : public Actor {
   // Looks up scene + "-" + cue; when the table holds it, keeps it in next_sign.
   bool SwitchText(const std::string& scene, std::int32_t cue);
   void LoadSignText();
-  void StartLowering(std::int64_t time);
+  void StartLowering(const std::string& scene, std::int32_t cue, std::int64_t time);
   void MoveSign(std::int64_t time);
   void DrawSign();
   void DrawSignText() const;
