@@ -174,12 +174,8 @@ void Giraff::Render(GLenum) {
 
   // Each pass clears the screen first: what earlier actors drew this frame
   // is gone, the pass is the frame's background.
-  if (noise) ScreenPass(*shader);
-  if (flash) {
-    shader_blink->Use();
-    shader_blink->SetUniform("brightness", brightness);
-    ScreenPass(*shader_blink);
-  }
+  if (noise) ScreenPass(*shader, std::nullopt);
+  if (flash) ScreenPass(*shader_blink, brightness);
 
   // A second pop of the kinds DrawGiraffe saved: one saved value per kind, so
   // this re-applies what they were before the giraffe, after the passes.
@@ -189,9 +185,10 @@ void Giraff::Render(GLenum) {
   glPopMatrix();
 }
 
-void Giraff::ScreenPass(const Utils::ShaderProgram& pass) {
+void Giraff::ScreenPass(const Utils::ShaderProgram& pass, std::optional<float> flash_brightness) {
   fbo->RenderToScreen(true);
   pass.Use();
+  if (flash_brightness) pass.SetUniform("brightness", *flash_brightness);
     fbo->BindColorTexture();
       fbo->DrawFramebuffer(pass);
     fbo->UnbindColorTexture();

@@ -59,8 +59,9 @@ class Giraff : public VBO::VertexBufferObjectSep, public Actor {
  private:
   void DrawGiraffe();
   void RenderLabel(const Label& label) const;
-  // Puts the off-screen picture on the cleared screen through a pass.
-  void ScreenPass(const Utils::ShaderProgram& pass);
+  // Puts the off-screen picture on the cleared screen through a pass; the
+  // flash pass also gets its brightness.
+  void ScreenPass(const Utils::ShaderProgram& pass, std::optional<float> flash_brightness);
 
   std::optional<Utils::Texture> tex;  // the skin; none when its image is missing or after CleanUp
   std::shared_ptr<const TexLib::TextureFont> font;

@@ -42,8 +42,7 @@ ParsedLine ParseLine(std::string_view line) {
 
   const std::vector<std::string_view> points = Utils::SplitAt(line.substr(0, mark), kPointSeparator);
   if (points.size() != 2)
-    return {std::nullopt, "expected two points separated by one \"/\" before the \"@\", found " +
-                              std::to_string(points.size()) + " parts"};
+    return {std::nullopt, "expected a start point and a stop point separated by one \"/\" before the \"@\""};
   static constexpr const char* kPointNames[] = {"start point", "stop point"};
   glm::vec3 ends[2];
   for (int i = 0; i < 2; ++i) {
