@@ -26,8 +26,9 @@ using Utils::StoreState;
 constexpr float kPixelShift = 0.375f;
 // Black lettering with 80 % of the glyphs' alpha.
 constexpr float kTextAlpha = 0.8f;
-// A cue number no timeline gives: the first update always counts as a cue change.
-constexpr std::int32_t kNoCue = -1;
+// What the first update compares its cue with: any other first cue counts as
+// a cue change and is looked up; a first cue of -1 is taken as no change.
+constexpr std::int32_t kFirstPreviousCue = -1;
 
 // Turns the current matrix by degrees about the z axis around (x, y).
 void RotateAround(float degrees, int x, int y) {
@@ -109,7 +110,7 @@ void SubtitleDude::Update(const std::string& scene, std::int32_t cue, std::int64
     rot_angle = kAngleLowered;
     is_down_and_stay_down = true;
     is_up_and_stay_up = move_down = move_up = new_sign = false;
-    previous_cue = kNoCue;
+    previous_cue = kFirstPreviousCue;
     first_update = false;
   }
 
