@@ -1,6 +1,7 @@
 #include "toolkit/TextFile.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -25,6 +26,8 @@ std::optional<T> ParseWhole(std::string_view field) {
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadLines(const std::string& file_name) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file_name, ec)) return std::nullopt;  // opens, but cannot be read
   std::ifstream in(file_name, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
