@@ -65,4 +65,11 @@ TEST(LabelFileTest, AMissingFileIsReportedAndGivesNoLabels) {
             "data/giraff_labels.txt: cannot be read; expected the giraffe's labels, none are shown\n");
 }
 
+TEST(LabelFileTest, TheShowsLabelFileReadsWithoutAReport) {
+  testing::internal::CaptureStderr();
+  const std::vector<Label> labels = Effects::ReadLabelFile(KETTLE_RUN_DIR "/data/giraff_labels.txt");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(labels.empty());
+}
+
 }  // namespace
