@@ -67,6 +67,16 @@ std::vector<std::string_view> SplitAtEachSpace(std::string_view text) {
   return fields;
 }
 
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(separator, start);
+    pieces.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return pieces;
+    start = end + 1;
+  }
+}
+
 std::optional<std::int32_t> ParseInt32(std::string_view field) { return ParseWhole<std::int32_t>(field); }
 std::optional<std::int64_t> ParseInt64(std::string_view field) { return ParseWhole<std::int64_t>(field); }
 std::optional<float> ParseFloat(std::string_view field) { return ParseWhole<float>(field); }
