@@ -6,7 +6,6 @@
 
 #include "effects/LabelFile.h"
 #include "toolkit/GLError.h"
-#include "toolkit/InputError.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/StoreState.h"
@@ -73,12 +72,8 @@ void Giraff::Load(const std::string& fn) {
   if (is_loaded) return;
   LoadFromFile(fn, true);  // a missing mesh is reported and leaves an empty one
 
-  try {
-    tex.emplace(kSkinFile, GL_TEXTURE0, 0, 0);
-    tex->Unbind();
-  } catch (const std::exception& e) {
-    Utils::ReportInputError(kSkinFile, 0, std::string("expected the giraffe's skin (") + e.what() + ")");
-  }
+  tex.emplace(kSkinFile, GL_TEXTURE0, 0, 0);  // a missing skin stops loading with its name
+  tex->Unbind();
   // Light positions go through the model-view matrix of this moment: the
   // window's identity, so the lights stay put while the giraffe turns.
   glLightfv(GL_LIGHT2, GL_AMBIENT, kLight2Ambient);

@@ -11,7 +11,6 @@
 
 #include "effects/SignText.h"
 #include "toolkit/GLError.h"
-#include "toolkit/InputError.h"
 #include "toolkit/StoreState.h"
 #include "toolkit/TextFile.h"
 #include "toolkit/TextureFont.h"
@@ -64,20 +63,12 @@ void SubtitleDude::Load(const std::string&) {
   if (is_loaded) return;  // each of the sign holder's scenes calls it
   LoadSignText();
   Utils::GLError::Query("dude2");
-  // A missing picture is the user's to fix; the show goes on without it.
-  try {
-    dude.LoadFromFile(dude_fn, num_frames);
-  } catch (const std::exception& e) {
-    Utils::ReportInputError(dude_fn, 0, std::string("expected the figure's frames ") + dude_fn + "0 to " + dude_fn +
-                                            std::to_string(num_frames - 1) + " (" + e.what() + ")");
-  }
+  // A picture that cannot be loaded stops loading with its name, as every
+  // picture of the show does: a show without its figure would be a broken show.
+  dude.LoadFromFile(dude_fn, num_frames);
   Utils::GLError::Query("dude3");
-  try {
-    sign_tex.emplace(sign_fn, GL_TEXTURE0, 0, 0);  // size taken from the image
-    sign_tex->Unbind();
-  } catch (const std::exception& e) {
-    Utils::ReportInputError(sign_fn, 0, std::string("expected the sign's picture (") + e.what() + ")");
-  }
+  sign_tex.emplace(sign_fn, GL_TEXTURE0, 0, 0);  // size taken from the image
+  sign_tex->Unbind();
   is_loaded = true;
 }
 

@@ -199,20 +199,21 @@ TEST_F(SubtitleDudeTest, LoadsOnceAndReleasesOnce) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(SubtitleDudeTest, MissingMediaAreReportedAndTheSignStaysDown) {
+// A missing sign file is reported and leaves the sign down; a missing picture
+// stops loading with the picture's name, as every picture of the show does.
+TEST_F(SubtitleDudeTest, MissingSignFileIsReportedAndMissingPicturesStopLoading) {
   TestSupport::WorkDir empty;
   SubtitleDude d(47, kW, kH, Utils::SharedData::GetFont("verdana"));
   testing::internal::CaptureStderr();
-  d.Load("");
+  try {
+    d.Load("");
+    ADD_FAILURE() << "loading went on without the figure";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("img/dude.png0"), std::string::npos) << e.what();
+  }
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(d.IsLoaded());
-  for (const char* file : {"data/signs.txt: ", "img/dude.png: ", "img/sign.png: "})
-    EXPECT_NE(err.find(file), std::string::npos) << "reports " << file << "in:\n" << err;
-
-  d.Update("rariru", 1, 1000);
-  d.Render();
-  EXPECT_EQ(d.rot_angle, 163.0f);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_NE(err.find("data/signs.txt: "), std::string::npos) << err;
+  EXPECT_FALSE(d.IsLoaded());
   d.CleanUp();
 }
 
