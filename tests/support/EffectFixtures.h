@@ -1,0 +1,48 @@
+// Helpers for effect tests: the window's projection, a plain sprite texture,
+// the GL's copy of a vertex buffer, running inside a folder of stand-in media,
+// and putting back the fixed-function state that effects leave behind.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace Utils {
+class Texture;
+}
+
+namespace TestSupport {
+
+// The show's projection: 45 degree field of view at 1280 x 720, depth 1 to 30.
+void LoadShowProjection();
+
+// An opaque white texture of size x size on unit 0, unbound afterwards.
+std::shared_ptr<Utils::Texture> WhiteTexture(int size = 4);
+
+// The first `bytes` bytes of buffer object `buffer` as the GL holds them.
+std::vector<std::uint8_t> BufferBytes(GLuint buffer, std::size_t bytes);
+
+// Makes `dir` the working directory while it lives (effects open their images
+// by paths relative to it), then goes back.
+class ScopedWorkingDir {
+ public:
+  explicit ScopedWorkingDir(const std::filesystem::path& dir);
+  ~ScopedWorkingDir();
+  ScopedWorkingDir(const ScopedWorkingDir&) = delete;
+  ScopedWorkingDir& operator=(const ScopedWorkingDir&) = delete;
+
+ private:
+  std::filesystem::path previous;
+};
+
+// Back to the switches a fresh context has (blending, depth test, culling,
+// lighting, light 0, line smoothing, texturing and point sprites off, depth
+// writes on, GL_ONE / GL_ZERO, GL_MODULATE, no coordinate replacement, no
+// texture bound, white current colour) and fresh saved values in StoreState.
+void ResetEffectState();
+
+}  // namespace TestSupport
