@@ -1,6 +1,7 @@
 #include "support/EffectFixtures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -31,6 +32,46 @@ std::vector<std::uint8_t> BufferBytes(GLuint buffer, std::size_t bytes) {
   glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return data;
+}
+
+void LoadTopDownView(float half_height) {
+  const float half_width = half_height * 1280.0f / 720.0f;
+  const glm::mat4 projection = glm::ortho(-half_width, half_width, -half_height, half_height, -10.0f, 10.0f);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(glm::value_ptr(projection));
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotatef(90.0f, 1.0f, 0.0f, 0.0f);  // (x, y, z) -> (x, -z, y)
+}
+
+glm::ivec2 TopDownPixel(float half_height, float x, float z) {
+  const float pixels_per_unit = 360.0f / half_height;
+  return {static_cast<int>(640.0f + x * pixels_per_unit), static_cast<int>(360.0f - z * pixels_per_unit)};
+}
+
+RecordingMesh::RecordingMesh(float side) : VertexBufferObjectSep("V3N3T2", GL_STATIC_DRAW) {
+  const float h = side / 2.0f;
+  auto data = std::make_shared<std::vector<float>>(std::vector<float>{
+      -h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h,  // positions
+      0,  1, 0,  0, 1, 0,  0, 1, 0, 0,  1, 0,  // normals
+      0,  0, 1,  0, 1, 1,  0, 1});             // texture coordinates
+  BufferMeshData(data, std::make_shared<std::vector<std::uint16_t>>(std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3}));
+}
+
+void RecordingMesh::Render(GLenum mode) {
+  glm::mat4 m;
+  glGetFloatv(GL_MODELVIEW_MATRIX, glm::value_ptr(m));
+  draws.push_back(m);
+  VertexBufferObjectSep::Render(mode);
+}
+
+::testing::AssertionResult NearMatrix(const glm::mat4& actual, const glm::mat4& expected) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (std::abs(actual[c][r] - expected[c][r]) > 1e-4f)
+        return ::testing::AssertionFailure() << "column " << c << " row " << r << ": " << actual[c][r] << " instead of "
+                                             << expected[c][r];
+  return ::testing::AssertionSuccess();
 }
 
 ScopedWorkingDir::ScopedWorkingDir(const std::filesystem::path& dir) : previous(std::filesystem::current_path()) {
