@@ -19,23 +19,14 @@ namespace {
 
 using TestSupport::NearMatrix;
 
-class GiraffeSwarmTest : public TestSupport::GLTest {
+class GiraffeSwarmTest : public TestSupport::MeshEffectTest {
  protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    mesh = std::make_shared<TestSupport::RecordingMesh>();
-  }
-  void TearDown() override {
-    TestSupport::ResetEffectState();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  }
   std::unique_ptr<Effects::GiraffeSwarm> Ring(int count, const glm::vec3& centre, const glm::vec3& pos) {
     auto ring = std::make_unique<Effects::GiraffeSwarm>(0, count, nullptr, mesh, centre);
     ring->Load("");
     for (int i = 0; i < count; ++i) ring->SetObjectData(i, pos, {0, 0, 0});
     return ring;
   }
-  std::shared_ptr<TestSupport::RecordingMesh> mesh;
 };
 
 TEST_F(GiraffeSwarmTest, TenObjectsStand36DegreesApartAboutTheCentre) {

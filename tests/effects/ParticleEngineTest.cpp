@@ -40,13 +40,7 @@ void UpdateTimes(ParticleEngine& engine, int updates) {
   for (int u = 0; u < updates; ++u) engine.Update("test", 0, 1000 + 33 * u);
 }
 
-class ParticleEngineTest : public TestSupport::GLTest {
- protected:
-  void TearDown() override {
-    TestSupport::ResetEffectState();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  }
-};
+using ParticleEngineTest = TestSupport::EffectTest;
 
 // ---------------------------------------------------------------- Ageing
 TEST_F(ParticleEngineTest, AgeingMovesFadesAndRejuvenatesToTheInitialState) {

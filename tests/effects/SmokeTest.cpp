@@ -15,15 +15,11 @@
 
 namespace {
 
-class SmokeTest : public TestSupport::GLTest {
+class SmokeTest : public TestSupport::EffectTest {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
+    EffectTest::SetUp();
     TestSupport::WritePng(image, 4, 4, [](int, int) { return TestSupport::Rgba{200, 200, 200, 128}; });
-  }
-  void TearDown() override {
-    TestSupport::ResetEffectState();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
   TestSupport::ScratchDir dir;
   const std::string image = (dir / "smoke.png").string();

@@ -14,14 +14,10 @@
 
 namespace {
 
-class StarsTest : public TestSupport::GLTest {
+class StarsTest : public TestSupport::EffectTest {
  protected:
-  void TearDown() override {
-    TestSupport::ResetEffectState();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  }
   void SetUp() override {
-    GLTest::SetUp();  // the context comes first
+    EffectTest::SetUp();  // the context comes first
     star_field = std::make_unique<Effects::Stars>(666, 1000, TestSupport::WhiteTexture());
   }
   std::unique_ptr<Effects::Stars> star_field;

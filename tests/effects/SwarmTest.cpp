@@ -20,21 +20,8 @@
 namespace {
 
 using Effects::Swarm;
-
 using TestSupport::NearMatrix;
-
-class SwarmTest : public TestSupport::GLTest {
- protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    mesh = std::make_shared<TestSupport::RecordingMesh>();
-  }
-  void TearDown() override {
-    TestSupport::ResetEffectState();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  }
-  std::shared_ptr<TestSupport::RecordingMesh> mesh;
-};
+using SwarmTest = TestSupport::MeshEffectTest;
 
 TEST_F(SwarmTest, DeadObjectsKeepMovingButAreNotDrawn) {
   Swarm swarm(5, 3, mesh);

@@ -97,4 +97,14 @@ void ResetEffectState() {
   Utils::StoreState::Reset();
 }
 
+void EffectTest::TearDown() {
+  ResetEffectState();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "a GL error was left pending";
+}
+
+void MeshEffectTest::SetUp() {
+  EffectTest::SetUp();  // the context comes first
+  mesh = std::make_shared<RecordingMesh>();
+}
+
 }  // namespace TestSupport

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/GLContext.h"
 #include "toolkit/vbo/VertexBufferObjectSep.h"
 
 namespace Utils {
@@ -70,5 +71,19 @@ class ScopedWorkingDir {
 // writes on, GL_ONE / GL_ZERO, GL_MODULATE, no coordinate replacement, no
 // texture bound, white current colour) and fresh saved values in StoreState.
 void ResetEffectState();
+
+// Fixture for effect tests: a GL test that puts the fixed-function state back
+// afterwards (ResetEffectState) and fails on a GL error left pending.
+class EffectTest : public GLTest {
+ protected:
+  void TearDown() override;
+};
+
+// The same with a fresh RecordingMesh for the effect to draw.
+class MeshEffectTest : public EffectTest {
+ protected:
+  void SetUp() override;
+  std::shared_ptr<RecordingMesh> mesh;
+};
 
 }  // namespace TestSupport
