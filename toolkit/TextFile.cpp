@@ -1,6 +1,7 @@
 #include "toolkit/TextFile.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -25,6 +26,8 @@ std::optional<T> ParseWhole(std::string_view field) {
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadLines(const std::string& file_name) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file_name, ec)) return std::nullopt;  // opens, but cannot be read
   std::ifstream in(file_name, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -62,6 +65,16 @@ std::vector<std::string_view> SplitAtEachSpace(std::string_view text) {
     }
   }
   return fields;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(separator, start);
+    pieces.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return pieces;
+    start = end + 1;
+  }
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view field) { return ParseWhole<std::int32_t>(field); }

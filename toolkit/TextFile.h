@@ -21,6 +21,9 @@ std::string_view Trim(std::string_view text);
 // an empty field, so "1  2" gives "1", "", "2".
 std::vector<std::string_view> SplitAtEachSpace(std::string_view text);
 
+// Split at every separator, pieces untrimmed: n separators give n + 1 pieces.
+std::vector<std::string_view> SplitAt(std::string_view text, char separator);
+
 // Whole-field decimal numbers with an optional sign; nullopt for anything
 // else (empty, stray characters, out of range).
 std::optional<std::int32_t> ParseInt32(std::string_view field);

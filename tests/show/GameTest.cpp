@@ -9,6 +9,9 @@
 #include "platform/Audio.h"
 #include "show/Game.h"
 #include "support/ShowRun.h"
+#include "toolkit/ShaderProgram.h"
+#include "toolkit/SharedData.h"
+#include "toolkit/Texture.h"
 
 namespace {
 
@@ -166,6 +169,46 @@ TEST_F(GameFixture, MissingMusicChangesNoSceneChangeTime) {
   EXPECT_LE(with_music, 700 + two_updates);
   EXPECT_GT(without_music, 700);
   EXPECT_LE(without_music, 700 + two_updates);
+}
+
+}  // namespace
+
+namespace {
+
+// Loading registers the shared pictures, fonts, mesh and screen passes, and the
+// registry keeps the window's creation size after it goes full screen.
+TEST_F(GameFixture, LoadingRegistersTheSharedResourcesAtTheCreationSize) {
+  Timeline("1\n0 0\n", "0 stop 0\n");
+  RecordingGame game;  // full screen, on a screen larger than the window
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+  ASSERT_EQ(game.ExitStatus(), 0);
+
+  using Utils::SharedData;
+  for (const char* key : {"giraff", "particle_sphere", "particle_smoke"})
+    EXPECT_NE(SharedData::GetTexture(key), nullptr) << key;
+  for (const char* key : {"impact", "verdana", "inkblotstuff"}) EXPECT_NE(SharedData::GetFont(key), nullptr) << key;
+  EXPECT_NE(SharedData::GetVBO("giraffsmall"), nullptr);
+  for (const char* key : {"distort_whitenoise", "distort_horizontal", "blink_screen"}) {
+    ASSERT_NE(SharedData::GetShader(key), nullptr) << key;
+    EXPECT_TRUE(SharedData::GetShader(key)->IsLinked()) << key;
+  }
+  EXPECT_EQ(SharedData::window_width, 1280);
+  EXPECT_EQ(SharedData::window_height, 720);
+  EXPECT_GT(game.NativeWindow().Width(), 1280) << "the window went full screen";
+}
+
+// A picture that cannot be loaded stops loading with one line naming it.
+TEST_F(GameFixture, AMissingSharedPictureStopsLoadingWithItsName) {
+  Timeline("1\n0 0\n", "0 stop 0\n");
+  dir.EmptyFolder("img");
+  RecordingGame game(windowed);
+  try {
+    game.Run(Game::updates_per_second, Game::frames_per_second);
+    FAIL() << "loading went on without its pictures";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("img/giraffpels.png"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(game.first->loads, 0) << "no scene is built after the failure";
 }
 
 }  // namespace

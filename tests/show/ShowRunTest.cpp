@@ -103,3 +103,16 @@ TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShowRun, AMissingPictureEndsTheShowWithStatusOneAndItsName) {
+  ShowDir dir;
+  dir.EmptyFolder("img");
+  auto r = RunShow(dir, {"--capture", "frames"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("img/giraffpels.png"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+}  // namespace

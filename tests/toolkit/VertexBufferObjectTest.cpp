@@ -77,7 +77,8 @@ Floats PlanarQuads(const VertexLayout& layout, const std::vector<std::vector<flo
   for (const std::vector<float>& extra : extras) {
     const size_t dim = extra.size() / std::size(kQuads);
     for (size_t q = 0; q < std::size(kQuads); ++q)
-      for (int k = 0; k < kCorners; ++k) out->insert(out->end(), extra.begin() + q * dim, extra.begin() + (q + 1) * dim);
+      for (int k = 0; k < kCorners; ++k)
+        out->insert(out->end(), extra.begin() + q * dim, extra.begin() + (q + 1) * dim);
   }
   return out;
 }
@@ -336,8 +337,8 @@ TEST_F(VertexBufferObjectDraw, InterleavedMeshRecordsDrawTheSamePicture) {
 
 TEST_F(VertexBufferObjectDraw, ColouredPointsWithIndicesOrInRecordOrder) {
   VBO::VertexBufferObjectILVC indexed(GL_STATIC_DRAW, true);
-  indexed.BufferMeshData(
-      RecordQuads<VBO::VertexVC>([](VBO::VertexVC& r, const Quad& q) { r.Color = q.colour; }), QuadIndices());
+  indexed.BufferMeshData(RecordQuads<VBO::VertexVC>([](VBO::VertexVC& r, const Quad& q) { r.Color = q.colour; }),
+                         QuadIndices());
   EXPECT_TRUE(indexed.UseIndices());
   indexed.Render(GL_TRIANGLES);
   ExpectNothingLeftEnabled("indexed ILVC Render");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <ios>
 
 #include "toolkit/InputError.h"
 #include "toolkit/TextFile.h"
@@ -33,11 +34,12 @@ std::string ReadNumbers(std::string_view text, const char* kind, float* out, std
 
 // A 1-based list number of a corner, turned 0-based into out. list_size < 0
 // checks the number's form only (for a list the loader does not read).
-std::string ReadListNumber(std::string_view text, std::string_view corner, const char* kind,
-                           std::int64_t list_size, std::int32_t& out) {
+std::string ReadListNumber(std::string_view text, std::string_view corner, const char* kind, std::int64_t list_size,
+                           std::int32_t& out) {
   const std::int64_t limit =
       list_size < 0 ? MeshFile::max_corner_number : std::min<std::int64_t>(list_size, MeshFile::max_corner_number);
-  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool digits =
+      !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   const std::optional<std::int32_t> value = digits ? Utils::ParseInt32(text) : std::nullopt;
   if (value && *value >= 1 && *value <= limit) {
     out = *value - 1;
@@ -60,8 +62,14 @@ MeshFile MeshFile::Read(const std::string& fn, Options options) {
     mesh.status = Status::NotFound;
     return mesh;
   }
-  const std::optional<std::vector<std::string>> lines = Utils::ReadLines(fn);
-  if (!lines || std::filesystem::is_directory(fn, ec)) {
+  std::optional<std::vector<std::string>> lines;
+  try {
+    // A directory opens as a stream and then fails while being read.
+    if (!std::filesystem::is_directory(fn, ec)) lines = Utils::ReadLines(fn);
+  } catch (const std::ios_base::failure&) {
+    lines.reset();
+  }
+  if (!lines) {
     mesh.Reject(0, "expected a readable mesh file");
     return mesh;
   }

@@ -8,6 +8,7 @@
 // and the lists are emptied, so no half-read mesh ever reaches a buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>

@@ -107,8 +107,8 @@ void VertexBufferObject::UploadMesh(const void* data, std::size_t bytes, GLenum 
   ReleaseBuffers();
 }
 
-void VertexBufferObject::ResendRange(const void* data, std::size_t count, std::size_t element_size,
-                                     std::int64_t start, std::int64_t length) {
+void VertexBufferObject::ResendRange(const void* data, std::size_t count, std::size_t element_size, std::int64_t start,
+                                     std::int64_t length) {
   if (!IsUsable()) return;
   const auto end = static_cast<std::uint64_t>(start + length);
   if (start < 0 || length < 0 || end > count || end * element_size > vertex_bytes)

@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -32,8 +32,7 @@ void VertexBufferObjectAttrib::Render(GLenum mode) {
   std::uintptr_t offset = 0;
   for (std::int32_t i = 0; i < slots; ++i) {
     if (const Attrib* a = layout->GetAttrib(i)) {
-      glVertexAttribPointer(static_cast<GLuint>(a->Location()), a->Dim(), GL_FLOAT, GL_FALSE, 0,
-                            BufferOffset(offset));
+      glVertexAttribPointer(static_cast<GLuint>(a->Location()), a->Dim(), GL_FLOAT, GL_FALSE, 0, BufferOffset(offset));
       Utils::GLError::Query("8");
       offset += static_cast<std::uintptr_t>(num_points) * a->Dim() * sizeof(float);
     }

@@ -15,8 +15,8 @@ void VertexBufferObjectILVN::BufferMeshData(std::shared_ptr<std::vector<VertexVN
   vertices = std::move(records);
   indices = std::move(index_data);
   const std::size_t count = vertices ? vertices->size() : 0;
-  UploadMesh(count ? vertices->data() : nullptr, count * VertexVN::Stride(), bufferusagehint,
-             use_indices && indices, GL_STATIC_DRAW);
+  UploadMesh(count ? vertices->data() : nullptr, count * VertexVN::Stride(), bufferusagehint, use_indices && indices,
+             GL_STATIC_DRAW);
 }
 
 void VertexBufferObjectILVN::Render(GLenum mode) {

@@ -19,8 +19,8 @@ void VertexBufferObjectILVNT::BufferMeshData(std::shared_ptr<std::vector<VertexV
     EnsureIndexBuffer();
   }
   const std::size_t count = vertices ? vertices->size() : 0;
-  UploadMesh(count ? vertices->data() : nullptr, count * VertexVNT::Stride(), bufferusagehint,
-             use_indices && indices, GL_STATIC_DRAW);
+  UploadMesh(count ? vertices->data() : nullptr, count * VertexVNT::Stride(), bufferusagehint, use_indices && indices,
+             GL_STATIC_DRAW);
 }
 
 void VertexBufferObjectILVNT::Render(GLenum mode) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "toolkit/vbo/MeshFile.h"
 
@@ -30,7 +30,10 @@ struct PlanarMesh {
 
 // Blocks of n base vertices: positions, normals, texture coordinates. A
 // corner that uses an emitted position with another u than its first corner
-// gets an extra vertex of its own; extras are never shared.
+// gets an extra vertex of its own; extras are never shared. Whether a
+// position was emitted is kept apart from the 9999 marker, so a position
+// whose x really is 9999 is not mistaken for an unfilled one. Offsets are
+// full-width: only the 16-bit element indices bound the vertex count.
 PlanarMesh BuildPlanar(MeshFile& mesh) {
   const std::size_t n = mesh.VertexCount();
   std::vector<float> base(8 * n, kUnfilled);
@@ -81,7 +84,9 @@ PlanarMesh BuildPlanar(MeshFile& mesh) {
     return out;
   }
   out.vertices.reserve(8 * (n + extras));
-  auto append = [&out](const float* from, std::size_t count) { out.vertices.insert(out.vertices.end(), from, from + count); };
+  auto append = [&out](const float* from, std::size_t count) {
+    out.vertices.insert(out.vertices.end(), from, from + count);
+  };
   append(base_pos, 3 * n);
   append(extra_pos.data(), extra_pos.size());
   append(base_norm, 3 * n);

@@ -27,7 +27,8 @@ Attrib* VertexLayout::GetAttrib(std::int32_t pos) {
 }
 
 std::int32_t VertexLayout::GetNumAttribs() const {
-  return static_cast<std::int32_t>(std::count_if(attribs.begin(), attribs.end(), [](auto& a) { return a.has_value(); }));
+  return static_cast<std::int32_t>(
+      std::count_if(attribs.begin(), attribs.end(), [](auto& a) { return a.has_value(); }));
 }
 
 std::int32_t VertexLayout::GetDim(std::int32_t i) const {
@@ -48,8 +49,8 @@ std::int32_t VertexLayout::GetLocation(AttribType type, std::int32_t num) const 
 }
 
 std::int32_t VertexLayout::GetOffset(AttribType type, std::int32_t num) const {
-  const std::int32_t slot = std::min(type == OTHER ? OTHER + num : static_cast<std::int32_t>(type),
-                                     GetNumPossibleAttribs());
+  const std::int32_t slot =
+      std::min(type == OTHER ? OTHER + num : static_cast<std::int32_t>(type), GetNumPossibleAttribs());
   std::int32_t offset = 0;
   for (std::int32_t i = 0; i < slot; ++i)
     if (attribs[i]) offset += attribs[i]->Dim();

@@ -16,6 +16,7 @@ struct VertexVN {
   static constexpr GLsizei Stride() { return sizeof(VertexVN); }
 };
 
-static_assert(sizeof(VertexVN) == 24 && offsetof(VertexVN, Normal) == 12, "VertexVN must be packed as the GPU reads it");
+static_assert(sizeof(VertexVN) == 24 && offsetof(VertexVN, Normal) == 12,
+              "VertexVN must be packed as the GPU reads it");
 
 }  // namespace VBO

@@ -1,0 +1,71 @@
+#include "effects/SignText.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/InputError.h"
+#include "toolkit/TextFile.h"
+
+namespace Effects {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kFieldSeparator = ':';
+
+// A key the sign holder can ever look up: a scene name, "-", and a cue in
+// plain decimal (a minus sign only when negative, no leading zeros).
+bool IsSignKey(std::string_view key) {
+  const std::size_t dash = key.rfind('-');
+  if (dash == std::string_view::npos || dash == 0) return false;
+  const std::string_view cue = key.substr(dash + 1);
+  const std::optional<std::int32_t> number = Utils::ParseInt32(cue);
+  return number && std::to_string(*number) == cue;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ReadSignText(const std::string& fn) {
+  std::map<std::string, std::string> table;
+  const std::optional<std::vector<std::string>> lines = Utils::ReadLines(fn);
+  if (!lines) {
+    Utils::ReportInputError(fn, 0, "cannot be read; expected the sign texts (\"scene-cue: text\" per line), "
+                                   "the sign stays down");
+    return table;
+  }
+
+  std::map<std::string, int> first_line;  // where each key was first given
+  int number = 0;
+  for (std::string_view line : *lines) {
+    if (++number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    line = Utils::Trim(line);
+    if (line.empty() || line.front() == '#') continue;
+
+    const std::size_t colon = line.find(kFieldSeparator);
+    if (colon == std::string_view::npos) {
+      Utils::ReportInputError(fn, number, "expected \"scene-cue: text\", found no \":\"");
+      continue;
+    }
+    const std::string key(Utils::Trim(line.substr(0, colon)));
+    if (!IsSignKey(key)) {
+      Utils::ReportInputError(fn, number, "expected a key of scene name, \"-\" and cue number (nova-3), found \"" +
+                                              key + "\"");
+      continue;
+    }
+    // A text ends at a second ":"; what follows it is not part of the sign.
+    std::string_view text = line.substr(colon + 1);
+    text = Utils::Trim(text.substr(0, text.find(kFieldSeparator)));
+
+    const auto [at, inserted] = first_line.emplace(key, number);
+    if (!inserted) {
+      Utils::ReportInputError(fn, number, "expected each key once; " + key + " was given at line " +
+                                              std::to_string(at->second) + ", which is kept");
+      continue;
+    }
+    table.emplace(key, std::string(text));
+  }
+  return table;
+}
+
+}  // namespace Effects

@@ -1,0 +1,67 @@
+#include "SignGiraffMedia.h"
+
+#include <fstream>
+
+#include "toolkit/ShaderProgram.h"
+#include "toolkit/SharedData.h"
+#include "toolkit/TexUtil.h"
+#include "toolkit/TextureFont.h"
+
+namespace TestSupport {
+
+namespace fs = std::filesystem;
+
+WorkDir::WorkDir() : previous(fs::current_path()) {
+  for (const char* folder : {"img", "mesh", "data"}) fs::create_directories(dir / folder);
+  fs::current_path(dir / "");
+}
+
+WorkDir::~WorkDir() { fs::current_path(previous); }
+
+void WorkDir::Write(const std::string& name, const std::string& text) const {
+  std::ofstream out(dir / name, std::ios::binary);
+  out << text;
+  ASSERT_TRUE(out.good()) << "cannot write " << name;
+}
+
+void WorkDir::Picture(const std::string& name, int width, int height, Rgba colour) const {
+  WritePng(dir / name, width, height, [colour](int, int) { return colour; });
+}
+
+namespace {
+
+std::shared_ptr<Utils::ShaderProgram> ScreenPass(const char* frag, const char* vert) {
+  auto program = std::make_shared<Utils::ShaderProgram>();
+  program->LoadFromString(frag, GL_FRAGMENT_SHADER);
+  program->LoadFromString(vert, GL_VERTEX_SHADER);
+  program->SetAttribLocation("vPosition", 0);
+  program->SetAttribLocation("vTexCoord", 3);
+  program->Link();
+  EXPECT_TRUE(program->IsLinked());
+  return program;
+}
+
+}  // namespace
+
+StandInRegistry::StandInRegistry(const WorkDir& dir) {
+  using Utils::SharedData;
+  SharedData::Init();
+  dir.Picture("img/font.png", 256, 256, {255, 255, 255, 255});
+  font_texture = TexLib::TexUtil::CreateTextureFromFile("img/font.png");
+  glBindTexture(GL_TEXTURE_2D, 0);
+  SharedData::AddFont("impact", std::make_shared<TexLib::TextureFont>(font_texture));
+  SharedData::AddFont("verdana", std::make_shared<TexLib::TextureFont>(font_texture));
+  SharedData::AddShader("distort_whitenoise",
+                        ScreenPass(SharedData::distort_whitenoise_frag, SharedData::distort_whitenoise_vert));
+  SharedData::AddShader("blink_screen", ScreenPass(SharedData::blink_screen_frag, SharedData::blink_screen_vert));
+}
+
+StandInRegistry::~StandInRegistry() {
+  using Utils::SharedData;
+  for (const char* name : {"distort_whitenoise", "blink_screen"})
+    if (auto program = SharedData::GetShader(name)) program->Delete();
+  SharedData::Init();
+  glDeleteTextures(1, &font_texture);
+}
+
+}  // namespace TestSupport
