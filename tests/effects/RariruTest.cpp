@@ -16,6 +16,7 @@
 #include <string>
 
 #include "effects/Rariru.h"
+#include "show/SharedResources.h"
 #include "support/EffectFixtures.h"
 #include "support/TextureProbe.h"
 #include "toolkit/SharedData.h"
@@ -325,6 +326,29 @@ TEST_F(RariruTest, CleanUpReleasesTheRoomsTexturesAndTheSharedMedia) {
   room->CleanUp();
   room->Render();  // nothing left to draw with: draws nothing
   room->Update("rariru", 0, 0);
+}
+
+// With the show's own pictures and giraffe mesh: a closed box at first, then
+// giraffes and smoke high above it.
+TEST_F(RariruTest, WithTheShowsMediaTheRingAndSmokeRiseAboveTheBox) {
+  in_media.reset();
+  TestSupport::ScopedWorkingDir run(KETTLE_RUN_DIR);
+  StarterKit::LoadSharedResources();
+  auto room = LoadedRoom();
+  // Lit pixels in the top third of the window, above the box.
+  auto lit_above_box = [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    room->Render();
+    const auto pixels = ReadPixels();
+    int lit = 0;
+    for (std::size_t i = 4 * 1280 * 480; i < pixels.size(); i += 4) lit += pixels[i] + pixels[i + 1] > 60;
+    return lit;
+  };
+  RunUntil(*room, 0);
+  EXPECT_EQ(lit_above_box(), 0) << "the box is closed";
+  RunUntil(*room, 15000);
+  EXPECT_GT(lit_above_box(), 10000) << "ten giraffes and the smoke column";
 }
 
 }  // namespace
