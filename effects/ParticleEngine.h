@@ -64,8 +64,12 @@ class ParticleEngine : public Actor {
   // One step: every particle ages; a spent one returns to its initial state,
   // the others move and fade. Then the whole array goes to the GL.
   void Update(const std::string& scene, std::int32_t cue, std::int64_t time) override;
-  // Draws every particle in the current model-view; changes no GL state for
-  // good except what the state saving hands back (one value per kind).
+  // Draws every particle in the current model-view as additive sprites,
+  // depth-tested (when the caller has depth testing on) but never writing
+  // depth. Blending, blend factors, depth mask, texture environment and
+  // coordinate replacement go back through the state saving, one saved value
+  // per kind; the point size and point parameters stay as set, point sprites
+  // are off and no texture is bound afterwards.
   void Render() override;
   // Deletes the buffer and the particle texture, also a texture that was
   // handed in and is shared: this runs only when the show ends. Later calls
