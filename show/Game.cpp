@@ -8,6 +8,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "effects/Giraff.h"
+#include "effects/Rariru.h"
+#include "effects/Stars.h"
+#include "effects/SubtitleDude.h"
 #include "platform/ImageFile.h"
 #include "show/GLVersion.h"
 #include "show/SharedResources.h"
@@ -83,12 +87,53 @@ void Game::OnLoad() {
 }
 
 void Game::BuildScenes() {
-  // The scenes in show order; each effect's scene is filled as it is built.
-  for (const char* name : {"rariru", "storgiraff", "nova", "greetings", "ninja", "egg", "credits"}) {
-    auto scene = std::make_shared<Scene>(name);
+  // The two actors that several scenes share: their state carries over from
+  // one of their scenes to the next. The greetings and egg scenes know them by
+  // their ids, 47 and 666. The sign holder draws in the creation size, which
+  // the full-screen projection stretches over the whole screen.
+  auto dude = std::make_shared<Effects::SubtitleDude>(47, Utils::SharedData::window_width,
+                                                      Utils::SharedData::window_height,
+                                                      Utils::SharedData::GetFont("verdana"));
+  auto stars = std::make_shared<Effects::Stars>(666, 1000, Utils::SharedData::GetTexture("particle_sphere"));
+
+  // "rariru": the box room opens and the giraffes rise out of it.
+  auto box = std::make_shared<Rariru>(0, 10);
+  box->Load("");  // after this the room answers to id 1; its smoke has id 0
+  rariru = box;
+  auto rariru_scene = std::make_shared<Scene>("rariru");
+  rariru_scene->AddActor(stars);
+  rariru_scene->AddActor(dude);
+  rariru_scene->AddActor(box);
+  rariru_scene->Load();
+  AddScene(rariru_scene);
+
+  // "storgiraff": the big labelled giraffe.
+  auto big_giraffe = std::make_shared<Effects::Giraff>(1);
+  big_giraffe->Load("mesh/giraff.obj");
+  giraff = big_giraffe;
+  auto storgiraff = std::make_shared<Scene>("storgiraff");
+  storgiraff->AddActor(big_giraffe);
+  storgiraff->AddActor(dude);
+  storgiraff->Load();
+  AddScene(storgiraff);
+
+  // The later scenes hold the shared actors in their running order until
+  // their own effects join them.
+  auto nova = std::make_shared<Scene>("nova");
+  nova->AddActor(stars);
+  nova->AddActor(dude);
+  auto greetings = std::make_shared<Scene>("greetings");
+  greetings->AddActor(stars);
+  greetings->AddActor(dude);
+  auto ninja = std::make_shared<Scene>("ninja");
+  auto egg = std::make_shared<Scene>("egg");
+  egg->AddActor(dude);
+  auto credits = std::make_shared<Scene>("credits");
+  for (const auto& scene : {nova, greetings, ninja, egg, credits}) {
     scene->Load();
     AddScene(scene);
   }
+
   AddScene(std::make_shared<Scene>("stop"));  // never loaded, updated or rendered
 }
 
