@@ -17,7 +17,6 @@
 #include <string>
 
 #include "effects/ParticleEngine.h"
-#include "platform/Window.h"
 #include "toolkit/PixelArray.h"
 #include "toolkit/Texture.h"
 
@@ -34,20 +33,12 @@ static std::atomic<long> allocations{0};
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
+#include "BenchWindow.h"
+
 namespace {
 
 constexpr int num_particles = 10000;
 constexpr int sprite_size = 64;
-
-Platform::Window& GLWindow() {
-  static Platform::Window window([] {
-    Platform::WindowSettings s;
-    s.visible = false;
-    s.title = "kettle bench";
-    return s;
-  }());
-  return window;
-}
 
 // A cloud as an exploding effect makes one: random steps, colours and lives,
 // ageing and fading, so that updates both move and rejuvenate particles.
@@ -74,7 +65,7 @@ class Cloud : public Effects::ParticleEngine {
 };
 
 void BM_ParticleUpdate(benchmark::State& state) {
-  GLWindow();
+  Bench::GLWindow();
   Cloud cloud;
   cloud.Load("");
   std::int64_t time = 0;
@@ -90,7 +81,7 @@ void BM_ParticleUpdate(benchmark::State& state) {
 BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_ParticleRender(benchmark::State& state) {
-  GLWindow();
+  Bench::GLWindow();
   const glm::mat4 projection = glm::perspective(glm::radians(45.0f), 1280.0f / 720.0f, 1.0f, 30.0f);
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixf(glm::value_ptr(projection));

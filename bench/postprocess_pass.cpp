@@ -1,6 +1,7 @@
 // How long one full-screen post-processing pass takes on this machine: each of
-// the three shared passes reads a 1280 x 720 picture and fills a 1280 x 720
-// target, as an effect's screen pass does every frame it distorts or flashes.
+// the three shared passes reads the 1280 x 720 off-screen picture and fills the
+// 1280 x 720 window, as an effect's screen pass does every frame it distorts
+// or flashes.
 // Needs a display (Xvfb is fine). Prints the median and spread per pass.
 #include <epoxy/gl.h>
 
@@ -12,7 +13,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
-#include "platform/Window.h"
+#include "BenchWindow.h"
+#include "toolkit/FBO.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 
@@ -40,25 +42,17 @@ Utils::ShaderProgram Build(const Pass& pass) {
   return p;
 }
 
-// The full-screen quad: window frame shifted by 0.375, attribute 3 then 0 per vertex.
-void DrawPass(const Utils::ShaderProgram& shader) {
+// One screen pass as the effects draw it: the off-screen picture bound on unit
+// 0 and drawn over the whole window through the program.
+void DrawPass(const Utils::FBO& fbo, const Utils::ShaderProgram& shader) {
   shader.Use();
   shader.SetUniform("rendered_texture", GLint{0});
   shader.SetUniform("window_width", GLint{kW});
   shader.SetUniform("window_height", GLint{kH});
   shader.SetUniform("brightness", 0.1f);
-  shader.SetUniform("projection", glm::ortho(-kW / 2.0f, kW / 2.0f, -kH / 2.0f, kH / 2.0f, -1.0f, 1.0f));
-  shader.SetUniform("modelview", glm::translate(glm::mat4(1.0f), glm::vec3(0.375f, 0.375f, 0.0f)));
-  const float corners[4][4] = {{0, 0, -kW / 2.0f, -kH / 2.0f},
-                               {1, 0, kW / 2.0f, -kH / 2.0f},
-                               {1, 1, kW / 2.0f, kH / 2.0f},
-                               {0, 1, -kW / 2.0f, kH / 2.0f}};
-  glBegin(GL_QUADS);
-  for (const auto& c : corners) {
-    glVertexAttrib2f(3, c[0], c[1]);
-    glVertexAttrib3f(0, c[2], c[3], 0.0f);
-  }
-  glEnd();
+  fbo.BindColorTexture();
+  fbo.DrawFramebuffer(shader);
+  fbo.UnbindColorTexture();
   shader.DontUse();
 }
 
@@ -71,13 +65,13 @@ double Median(std::vector<double> v) {
 
 int main() {
   // ---------------------------------------------------------------- Initialization
-  Platform::WindowSettings settings;
-  settings.visible = false;
-  settings.title = "post-processing bench";
-  Platform::Window window(settings);
+  Platform::Window& window = Bench::GLWindow();
+  (void)window;
   std::printf("GL_RENDERER: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-  // The picture: a colourful gradient, so no pass sees a uniform input.
+  // The off-screen picture: a colourful gradient, so no pass sees a uniform input.
+  Utils::FBO fbo(kW, kH);
+  fbo.Init(true, false, true, GL_COLOR_ATTACHMENT0);
   std::vector<std::uint8_t> pixels(static_cast<size_t>(kW) * kH * 4);
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
@@ -87,29 +81,10 @@ int main() {
       p[2] = static_cast<std::uint8_t>((x ^ y) & 0xff);
       p[3] = 255;
     }
-  GLuint picture = 0;
-  glActiveTexture(GL_TEXTURE0);
-  glGenTextures(1, &picture);
-  glBindTexture(GL_TEXTURE_2D, picture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-
-  // The target the pass fills.
-  GLuint fbo = 0, target = 0;
-  glGenRenderbuffers(1, &target);
-  glBindRenderbuffer(GL_RENDERBUFFER, target);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target);
+  fbo.BindColorTexture();
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  fbo.UnbindColorTexture();
   glViewport(0, 0, kW, kH);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    std::fprintf(stderr, "the 1280 x 720 target is incomplete\n");
-    return 1;
-  }
 
   // ---------------------------------------------------------------- Measure
   const Pass passes[] = {
@@ -117,7 +92,7 @@ int main() {
       {"distort_horizontal", Utils::SharedData::distort_horizontal_frag, Utils::SharedData::distort_horizontal_vert},
       {"blink_screen", Utils::SharedData::blink_screen_frag, Utils::SharedData::blink_screen_vert},
   };
-  std::printf("one full-screen pass, %d x %d picture into a %d x %d target, %d runs each\n", kW, kH, kW, kH, kRuns);
+  std::printf("one full-screen pass, %d x %d picture onto a %d x %d window, %d runs each\n", kW, kH, kW, kH, kRuns);
   std::printf("%-20s %12s %12s %12s\n", "pass", "median ms", "min ms", "max ms");
   int status = 0;
   for (const Pass& pass : passes) {
@@ -127,12 +102,12 @@ int main() {
       status = 1;
       continue;
     }
-    for (int i = 0; i < kWarmUp; ++i) DrawPass(shader);
+    for (int i = 0; i < kWarmUp; ++i) DrawPass(fbo, shader);
     std::vector<double> ms;
     for (int i = 0; i < kRuns; ++i) {
       glFinish();
       const auto start = std::chrono::steady_clock::now();
-      DrawPass(shader);
+      DrawPass(fbo, shader);
       glFinish();
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -141,10 +116,5 @@ int main() {
     shader.Delete();
   }
 
-  // ---------------------------------------------------------------- De-Initialization
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteRenderbuffers(1, &target);
-  glDeleteTextures(1, &picture);
   return status;
 }

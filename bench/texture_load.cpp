@@ -11,24 +11,15 @@
 #include <vector>
 
 #include "platform/ImageFile.h"
-#include "platform/Window.h"
 #include "toolkit/FBO.h"
 #include "toolkit/TexUtil.h"
 #include "toolkit/TextureFont.h"
 
+#include "BenchWindow.h"
+
 namespace {
 
 constexpr int font_size = 512;  // the show's font images
-
-Platform::Window& GLWindow() {
-  static Platform::Window window([] {
-    Platform::WindowSettings s;
-    s.visible = false;
-    s.title = "kettle bench";
-    return s;
-  }());
-  return window;
-}
 
 // A 512 x 512 picture with some variety, written once per run.
 const std::string& FontFile() {
@@ -43,7 +34,7 @@ const std::string& FontFile() {
 }
 
 void BM_LoadFontSizedPng(benchmark::State& state) {
-  GLWindow();
+  Bench::GLWindow();
   for (auto _ : state) {
     GLuint id = TexLib::TexUtil::CreateTextureFromFile(FontFile());
     glFinish();
@@ -53,7 +44,7 @@ void BM_LoadFontSizedPng(benchmark::State& state) {
 BENCHMARK(BM_LoadFontSizedPng)->Unit(benchmark::kMillisecond);
 
 void BM_StringAsByteTexture(benchmark::State& state) {
-  GLWindow();
+  Bench::GLWindow();
   GLuint id = TexLib::TexUtil::CreateTextureFromFile(FontFile());
   TexLib::TextureFont font(id);
   for (auto _ : state) benchmark::DoNotOptimize(font.GetStringAsByteTexture("COPPER KETTLE ENGINE", font_size, font_size));
@@ -62,7 +53,7 @@ void BM_StringAsByteTexture(benchmark::State& state) {
 BENCHMARK(BM_StringAsByteTexture)->Unit(benchmark::kMillisecond);
 
 void BM_OffScreenRoundTripPlainQuad(benchmark::State& state) {
-  GLWindow();
+  Bench::GLWindow();
   Utils::FBO fbo(1280, 720);
   fbo.Init(true, false, true, GL_COLOR_ATTACHMENT0);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
