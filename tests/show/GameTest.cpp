@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "effects/Stars.h"
 #include "platform/Audio.h"
 #include "show/Game.h"
 #include "support/ShowRun.h"
@@ -209,6 +210,55 @@ TEST_F(GameFixture, AMissingSharedPictureStopsLoadingWithItsName) {
     EXPECT_NE(std::string(e.what()).find("img/giraffpels.png"), std::string::npos) << e.what();
   }
   EXPECT_EQ(game.first->loads, 0) << "no scene is built after the failure";
+}
+
+}  // namespace
+
+namespace {
+
+// The show's own scenes: the shared actors are one object in every scene that
+// holds them, and the star field draws with the registry's sprite.
+TEST_F(GameFixture, SharedActorsAreOneObjectAcrossTheirScenes) {
+  // The texture as the star field holds it right after the scenes are built
+  // (the clean-up at the end of the show lets go of it).
+  class InspectingGame : public Game {
+   public:
+    using Game::Game;
+    std::shared_ptr<Utils::Texture> stars_texture;
+
+   protected:
+    void BuildScenes() override {
+      Game::BuildScenes();
+      auto* field = dynamic_cast<Effects::Stars*>(FindScene("rariru")->GetActor(666).get());
+      if (field) stars_texture = field->ParticleTexture();
+    }
+  };
+  Timeline("1\n0 0\n", "0 stop 0\n");
+  InspectingGame game(windowed);
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+  ASSERT_EQ(game.ExitStatus(), 0);
+
+  std::vector<std::string> names;
+  for (const auto& s : game.Scenes()) names.push_back(s->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"rariru", "storgiraff", "nova", "greetings", "ninja", "egg", "credits",
+                                             "stop"}));
+
+  Scene* rariru = game.FindScene("rariru");
+  ASSERT_NE(rariru, nullptr);
+  std::vector<int> ids;
+  for (const auto& a : rariru->Actors()) ids.push_back(a->Id());
+  EXPECT_EQ(ids, (std::vector<int>{666, 47, 1})) << "stars, sign holder, then the box room (id 1 after its load)";
+
+  auto dude = rariru->GetActor(47);
+  auto stars = rariru->GetActor(666);
+  for (const char* name : {"storgiraff", "nova", "greetings", "egg"})
+    EXPECT_EQ(game.FindScene(name)->GetActor(47), dude) << name;
+  for (const char* name : {"nova", "greetings"}) EXPECT_EQ(game.FindScene(name)->GetActor(666), stars) << name;
+  EXPECT_EQ(game.FindScene("storgiraff")->GetActor(1)->Id(), 1);
+
+  EXPECT_NE(dynamic_cast<Effects::Stars*>(stars.get()), nullptr);
+  EXPECT_NE(game.stars_texture, nullptr);
+  EXPECT_EQ(game.stars_texture, Utils::SharedData::GetTexture("particle_sphere"));
 }
 
 }  // namespace
