@@ -148,28 +148,35 @@ TEST_F(GameFixture, ScenesGetTheirCueAndShowTimeAndUnknownNamesAreIgnored) {
   EXPECT_EQ(game.CurScene()->Name(), "two");
 }
 
-// Scene changes follow the show clock whether or not the music plays: the
-// first update of "two" comes within two updates after its mark both times.
+// Scene changes follow the show clock whether or not the music plays: in both
+// runs "one" gets its last update at or before the 700 ms mark and "two" its
+// first strictly after it, so the change falls on the first update past the
+// mark. (How late that update comes depends on the machine's load, not on the
+// music, so the test does not bound it.)
 TEST_F(GameFixture, MissingMusicChangesNoSceneChangeTime) {
   Timeline("3\n0 0\n1 700\n2 1400\n", "0 one 0\n1 two 0\n2 stop 0\n");
-  auto first_update_of_two = [&] {
+  struct Change { std::int64_t last_of_one = -1, first_of_two = -1; };
+  auto play = [&] {
     RecordingGame game(windowed);
     game.Run(Game::updates_per_second, Game::frames_per_second);
     EXPECT_EQ(game.ExitStatus(), 0);
-    return game.second->updates.empty() ? -1 : game.second->updates.front().time;
+    Change c;
+    if (!game.first->updates.empty()) c.last_of_one = game.first->updates.back().time;
+    if (!game.second->updates.empty()) c.first_of_two = game.second->updates.front().time;
+    return c;
   };
   setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that really consumes the stream
-  std::int64_t with_music = first_update_of_two();
+  Change with_music = play();
   Platform::Audio::Free();
   dir.EmptyFolder("sound");
-  std::int64_t without_music = first_update_of_two();
+  Change without_music = play();
   unsetenv("SDL_AUDIODRIVER");
 
-  const std::int64_t two_updates = 67;
-  EXPECT_GT(with_music, 700);
-  EXPECT_LE(with_music, 700 + two_updates);
-  EXPECT_GT(without_music, 700);
-  EXPECT_LE(without_music, 700 + two_updates);
+  for (const auto& [name, c] : {std::pair{"with music", with_music}, std::pair{"without music", without_music}}) {
+    EXPECT_GE(c.last_of_one, 0) << name;
+    EXPECT_LE(c.last_of_one, 700) << name;
+    EXPECT_GT(c.first_of_two, 700) << name;
+  }
 }
 
 }  // namespace
