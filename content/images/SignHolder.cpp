@@ -25,6 +25,19 @@ void Outline(cairo_t* cr, double width) {
   cairo_stroke(cr);
 }
 
+// A sleeve: one curve stroked thick in the line colour, then thinner in the
+// cloth colour on top, so it reads as an outlined arm.
+void Sleeve(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
+            Colour cloth) {
+  for (auto [colour, width] : {std::pair{kLine, 10.0}, std::pair{cloth, 7.0}}) {
+    cairo_move_to(cr, x0, y0);
+    cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
+    SetColour(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+  }
+}
+
 }  // namespace
 
 void PaintSign(Canvas& c) {
@@ -101,16 +114,7 @@ void PaintDude(Canvas& c, int frame) {
   }
 
   // Far arm hangs by the side.
-  cairo_move_to(cr, 53, 48);
-  cairo_curve_to(cr, 58, 56, 58, 66, 56, 74);
-  SetColour(cr, kLine);
-  cairo_set_line_width(cr, 10);
-  cairo_stroke(cr);
-  cairo_move_to(cr, 53, 48);
-  cairo_curve_to(cr, 58, 56, 58, 66, 56, 74);
-  SetColour(cr, hoodie_dark);
-  cairo_set_line_width(cr, 7);
-  cairo_stroke(cr);
+  Sleeve(cr, 53, 48, 58, 56, 58, 66, 56, 74, hoodie_dark);
   Ellipse(cr, 56, 77, 3.6, 3.6);
   SetColour(cr, skin);
   cairo_fill_preserve(cr);
@@ -191,16 +195,7 @@ void PaintDude(Canvas& c, int frame) {
   Outline(cr, 1.3);
 
   // Near arm reaches forward to grip the stick at (12, 60).
-  cairo_move_to(cr, 36, 47);
-  cairo_curve_to(cr, 28, 52, 20, 58, 15, 60);
-  SetColour(cr, kLine);
-  cairo_set_line_width(cr, 10);
-  cairo_stroke(cr);
-  cairo_move_to(cr, 36, 47);
-  cairo_curve_to(cr, 28, 52, 20, 58, 15, 60);
-  SetColour(cr, hoodie);
-  cairo_set_line_width(cr, 7);
-  cairo_stroke(cr);
+  Sleeve(cr, 36, 47, 28, 52, 20, 58, 15, 60, hoodie);
   Ellipse(cr, 12, 60, 5, 5);
   SetColour(cr, skin);
   cairo_fill_preserve(cr);
