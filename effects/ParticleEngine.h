@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "effects/ParticleData.h"
-#include "show/Actor.h"
-#include "show/ActorTimer.h"
+#include "show/stage/Actor.h"
+#include "show/stage/ActorTimer.h"
 #include "toolkit/vbo/VertexBufferObjectILVC.h"
 #include "toolkit/vbo/VertexVC.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "effects/Bee.h"
-#include "show/Actor.h"
-#include "show/ActorTimer.h"
+#include "show/stage/Actor.h"
+#include "show/stage/ActorTimer.h"
 #include "toolkit/Material.h"
 
 namespace Utils {

@@ -4,16 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "effects/Giraff.h"
-#include "effects/Rariru.h"
-#include "effects/Stars.h"
-#include "effects/SubtitleDude.h"
-#include "platform/ImageFile.h"
 #include "show/GLVersion.h"
+#include "show/LineUp.h"
 #include "show/SharedResources.h"
 #include "toolkit/GLError.h"
 #include "toolkit/SharedData.h"
@@ -40,7 +35,10 @@ Game::Game(const Options& opts) : GameWindow(SettingsFor(opts)), options(opts) {
   Utils::SharedData::window_width = NativeWindow().Width();
   Utils::SharedData::window_height = NativeWindow().Height();
   if (!options.windowed) NativeWindow().SetState(Platform::WindowState::Fullscreen);
-  if (options.IsCapturing()) SetPaced(false);  // capture runs on the virtual clock
+  if (options.IsCapturing()) {
+    SetPaced(false);  // capture runs on the virtual clock
+    frame_writer = std::make_unique<FrameWriter>(options.capture_dir);
+  }
 }
 
 Game::~Game() = default;
@@ -52,6 +50,7 @@ void Game::OnLoad() {
   glClearColor(0, 0, 0, 0);  // 2.
   glEnable(GL_DEPTH_TEST);
   Utils::GLError::SetOutput(true);  // 3.
+  Scene::SetProbe(Utils::GLError::Query);  // scenes poll around each actor
 
   // 4. Refuse an OpenGL that lacks what the show draws with.
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -87,54 +86,7 @@ void Game::OnLoad() {
 }
 
 void Game::BuildScenes() {
-  // The two actors that several scenes share: their state carries over from
-  // one of their scenes to the next. The greetings and egg scenes know them by
-  // their ids, 47 and 666. The sign holder draws in the creation size, which
-  // the full-screen projection stretches over the whole screen.
-  auto dude = std::make_shared<Effects::SubtitleDude>(47, Utils::SharedData::window_width,
-                                                      Utils::SharedData::window_height,
-                                                      Utils::SharedData::GetFont("verdana"));
-  auto stars = std::make_shared<Effects::Stars>(666, 1000, Utils::SharedData::GetTexture("particle_sphere"));
-
-  // "rariru": the box room opens and the giraffes rise out of it.
-  auto box = std::make_shared<Rariru>(0, 10);
-  box->Load("");  // after this the room answers to id 1; its smoke has id 0
-  rariru = box;
-  auto rariru_scene = std::make_shared<Scene>("rariru");
-  rariru_scene->AddActor(stars);
-  rariru_scene->AddActor(dude);
-  rariru_scene->AddActor(box);
-  rariru_scene->Load();
-  AddScene(rariru_scene);
-
-  // "storgiraff": the big labelled giraffe.
-  auto big_giraffe = std::make_shared<Effects::Giraff>(1);
-  big_giraffe->Load("mesh/giraff.obj");
-  giraff = big_giraffe;
-  auto storgiraff = std::make_shared<Scene>("storgiraff");
-  storgiraff->AddActor(big_giraffe);
-  storgiraff->AddActor(dude);
-  storgiraff->Load();
-  AddScene(storgiraff);
-
-  // The later scenes hold the shared actors in their running order until
-  // their own effects join them.
-  auto nova = std::make_shared<Scene>("nova");
-  nova->AddActor(stars);
-  nova->AddActor(dude);
-  auto greetings = std::make_shared<Scene>("greetings");
-  greetings->AddActor(stars);
-  greetings->AddActor(dude);
-  auto ninja = std::make_shared<Scene>("ninja");
-  auto egg = std::make_shared<Scene>("egg");
-  egg->AddActor(dude);
-  auto credits = std::make_shared<Scene>("credits");
-  for (const auto& scene : {nova, greetings, ninja, egg, credits}) {
-    scene->Load();
-    AddScene(scene);
-  }
-
-  AddScene(std::make_shared<Scene>("stop"));  // never loaded, updated or rendered
+  for (auto& scene : BuildLineUp()) AddScene(std::move(scene));
 }
 
 Scene* Game::FindScene(const std::string& name) const {
@@ -188,31 +140,9 @@ void Game::OnRenderFrame() {
   glRotatef(rotAngle, 0, 1, 0);
   if (cur_scene) cur_scene->Render();
 
-  if (options.IsCapturing() && last_update_index % options.capture_every == 0)
-    WriteCapturedFrame(last_update_index);
+  if (frame_writer && last_update_index % options.capture_every == 0)
+    frame_writer->Write(last_update_index, NativeWindow().Width(), NativeWindow().Height());
   NativeWindow().SwapBuffers();
-}
-
-void Game::WriteCapturedFrame(std::int64_t frame) const {
-  int w = NativeWindow().Width(), h = NativeWindow().Height();
-  std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-
-  // GL gives the bottom row first; pictures want the top row first, opaque.
-  std::vector<std::uint8_t> picture(pixels.size());
-  const size_t row = static_cast<size_t>(w) * 4;
-  for (int r = 0; r < h; ++r)
-    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((h - 1 - r) * row), row,
-                picture.begin() + static_cast<std::ptrdiff_t>(r * row));
-  for (size_t i = 3; i < picture.size(); i += 4) picture[i] = 255;
-
-  char name[32];
-  std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(frame));
-  std::string path = (std::filesystem::path(options.capture_dir) / name).string();
-  if (!Platform::SavePng(path, w, h, picture))
-    std::fprintf(stderr, "%s: cannot write the captured frame\n", path.c_str());
 }
 
 // ---------------------------------------------------------------- Keys and clean-up

@@ -11,8 +11,9 @@
 
 #include "platform/Clock.h"
 #include "platform/GameWindow.h"
+#include "show/FrameWriter.h"
 #include "show/Options.h"
-#include "show/Scene.h"
+#include "show/stage/Scene.h"
 #include "show/Sound.h"
 #include "show/Synch.h"
 #include "show/SynchCapture.h"
@@ -50,13 +51,12 @@ class Game : public Platform::GameWindow {
   void OnUpdateFrame() override;
   void OnRenderFrame() override;
 
-  // Builds the show's scenes into `scenes`, in show order, ending with "stop".
+  // Builds the show's scenes into `scenes`, in show order, ending with "stop":
+  // the line-up (show/LineUp.cpp) unless a test builds its own.
   virtual void BuildScenes();
   void AddScene(std::shared_ptr<Scene> scene) { scenes.push_back(std::move(scene)); }
 
  private:
-  void WriteCapturedFrame(std::int64_t frame) const;
-
   Options options;
   std::vector<std::shared_ptr<Scene>> scenes;  // by name, in insertion order
   Scene* cur_scene = nullptr;
@@ -64,11 +64,11 @@ class Game : public Platform::GameWindow {
   std::unique_ptr<SynchCapture> capt;
   bool dosynch = true;
   std::unique_ptr<Utils::Sound> sound;
-  std::shared_ptr<Actor> rariru, giraff, balls;  // kept for reference only
   // The view transform applied before every scene; the show keeps it at identity.
   float x = 0, y = 0, z = 0, rotAngle = 0;
 
   Platform::ManualClock virtual_clock;  // the show clock of a capture run
+  std::unique_ptr<FrameWriter> frame_writer;  // only in a capture run
   std::int64_t last_update_index = -1;
   bool is_cleaned_up = false;
   int clean_up_count = 0;

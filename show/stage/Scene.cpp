@@ -1,8 +1,6 @@
-#include "show/Scene.h"
+#include "show/stage/Scene.h"
 
 #include <stdexcept>
-
-#include "toolkit/GLError.h"
 
 void Scene::AddActor(std::shared_ptr<Actor> a) {
   if (!a) throw std::invalid_argument("scene \"" + name + "\": cannot add an empty actor");
@@ -19,9 +17,9 @@ std::shared_ptr<Actor> Scene::GetActor(int id) const {
 
 void Scene::Load() {
   for (auto& a : actors) {
-    Utils::GLError::Query("before load of actor " + std::to_string(a->Id()));
+    Poll("before load of actor " + std::to_string(a->Id()));
     a->Load("");
-    Utils::GLError::Query("after load of actor " + std::to_string(a->Id()));
+    Poll("after load of actor " + std::to_string(a->Id()));
   }
   timer = std::make_unique<ActorTimer>();
 }
@@ -34,9 +32,9 @@ void Scene::Update(std::int32_t cue, std::int64_t time) {
 
 void Scene::Render() {
   for (auto& a : actors) {
-    Utils::GLError::Query("before render of actor " + std::to_string(a->Id()));
+    Poll("before render of actor " + std::to_string(a->Id()));
     a->Render();
-    Utils::GLError::Query("after render of actor " + std::to_string(a->Id()));
+    Poll("after render of actor " + std::to_string(a->Id()));
   }
 }
 

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "show/Actor.h"
-#include "show/ActorTimer.h"
+#include "show/stage/Actor.h"
+#include "show/stage/ActorTimer.h"
 
 class Scene {
  public:
@@ -32,8 +33,20 @@ class Scene {
   // The scene's clock; null until Load.
   ActorTimer* Timer() { return timer.get(); }
 
+  // Called with a short tag before and after each actor's load and render, so
+  // a GL error can be pinned on the actor that caused it. The stage knows no
+  // GL: the window installs its error poll here while loading.
+  using Probe = std::function<void(const std::string& tag)>;
+  static void SetProbe(Probe p) { probe = std::move(p); }
+
  protected:
   std::string name;
   std::vector<std::shared_ptr<Actor>> actors;  // in insertion order; ids unique
   std::unique_ptr<ActorTimer> timer;
+
+ private:
+  static void Poll(const std::string& tag) {
+    if (probe) probe(tag);
+  }
+  static inline Probe probe;
 };

@@ -1,4 +1,4 @@
-#include "show/SceneRariru.h"
+#include "show/stage/SceneRariru.h"
 
 void SceneRariru::Load() {
   for (auto& a : actors) a->Load("");
