@@ -15,10 +15,11 @@ struct RunResult {
 };
 
 // A fresh working directory whose img, mesh and sound link to the build's
-// media and whose data folder is a copy that a test may change.
+// media and whose data folder is a copy that a test may change; or, with
+// with_media false, an empty one.
 class ShowDir {
  public:
-  ShowDir();
+  explicit ShowDir(bool with_media = true);
   ~ShowDir();
   const std::filesystem::path& Path() const { return path; }
   // Writes data/<name> with the given text.
@@ -33,6 +34,11 @@ class ShowDir {
 // Runs the show with args in dir; env entries are "NAME=value" additions.
 RunResult RunShow(const ShowDir& dir, const std::vector<std::string>& args,
                   const std::vector<std::string>& env = {});
+
+// Runs any program the same way. MONO_BUNDLED_OPTIONS is taken out of the
+// environment first, so only env can set it.
+RunResult RunProgram(const std::string& exe, const ShowDir& dir, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env = {});
 
 std::string ReadFile(const std::filesystem::path& p);
 
