@@ -103,7 +103,9 @@ TEST(LauncherInflate, ResultCodesForExactShortLongDamagedAndCutStreams) {
     EXPECT_EQ(result, c.expected_result) << c.what;
     EXPECT_EQ(out, c.expected_out) << c.what;
     EXPECT_EQ(buffer[size], 0xA5) << c.what << ": written past the buffer";
-    if (result == 0) EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + size), c.text) << c.what;
+    if (result == 0) {
+      EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + size), c.text) << c.what;
+    }
   }
 }
 

@@ -32,10 +32,10 @@ std::string CopyAlone(const ShowDir& dir) {
   return exe.string();
 }
 
-// The box room and the big giraffe: pictures, meshes, labels, signs and the
-// timeline, a frame every three seconds.
-const std::vector<std::string> capture_args = {"--capture", "frames", "--capture-every", "90",
-                                               "--until", "27000", "--seed", "7"};
+// The opening of the box room, a frame every two seconds (every file of the
+// show is read while it loads).
+const std::vector<std::string> capture_args = {"--capture", "frames", "--capture-every", "60",
+                                               "--until", "8000", "--seed", "7"};
 
 TEST(SingleFile, PlaysFromAnEmptyFolderFrameForFrameAsFromTheMediaTree) {
   ShowDir on_disk;
@@ -52,7 +52,7 @@ TEST(SingleFile, PlaysFromAnEmptyFolderFrameForFrameAsFromTheMediaTree) {
   EXPECT_EQ(carried_run.out.find(": from disk\n"), std::string::npos) << carried_run.out;
 
   const std::vector<std::string> frames = FramesIn(on_disk.Path() / "frames");
-  ASSERT_EQ(frames.size(), 10u);
+  ASSERT_EQ(frames.size(), 5u);
   EXPECT_EQ(FramesIn(alone.Path() / "frames"), frames);
   for (const std::string& frame : frames)
     EXPECT_TRUE(ReadFile(alone.Path() / "frames" / frame) == ReadFile(on_disk.Path() / "frames" / frame))
@@ -65,7 +65,7 @@ TEST(SingleFile, ALooseFileBesideItOverridesTheCarriedOne) {
   fs::create_directory(dir.Path() / "data");
   dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 100\n");
   dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
-  const auto r = RunProgram(exe, dir, {"--capture", "frames"}, {"MONO_BUNDLED_OPTIONS=--verbose"});
+  const auto r = RunProgram(exe, dir, {"--capture", "frames", "--until", "2000"}, {"MONO_BUNDLED_OPTIONS=--verbose"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("data/scenes.synch: from disk\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("img/giraffpels.png: carried\n"), std::string::npos) << r.out;

@@ -21,7 +21,7 @@ using TestSupport::CarriedFiles;
 using TestSupport::InEmptyFolder;
 
 struct ReadCase {
-  const char* path;
+  std::string path;
   Status status;
   Source source;
   std::string bytes;
@@ -45,7 +45,7 @@ TEST(Files, ALooseFileOnDiskWinsElseTheCarriedOneServes) {
       {"data/empty.txt", Status::Read, Source::Bundle, ""},
       {"data/both.txt", Status::Read, Source::Disk, "loose copy"},
       {"data/disk.txt", Status::Read, Source::Disk, "disk only"},
-      {(folder.Path() / "data/disk.txt").c_str(), Status::Read, Source::Disk, "disk only"},
+      {(folder.Path() / "data/disk.txt").string(), Status::Read, Source::Disk, "disk only"},
       {"data/dangling", Status::Read, Source::Bundle, "carried, the link on disk leads nowhere"},
       {"data/folder", Status::Unreadable, Source::Disk, ""},
       {"data/nothing.txt", Status::Missing, Source::None, ""},

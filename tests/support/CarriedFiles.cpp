@@ -9,7 +9,8 @@ namespace TestSupport {
 
 namespace fs = std::filesystem;
 
-CarriedFiles::CarriedFiles(std::map<std::string, std::string> files_, bool verbose) : contents(std::move(files_)) {
+CarriedFiles::CarriedFiles(std::initializer_list<std::pair<const std::string, std::string>> files_, bool verbose)
+    : contents(files_) {
   for (const auto& [name, bytes] : contents)
     files.push_back({name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
                      static_cast<std::uint32_t>(bytes.size())});

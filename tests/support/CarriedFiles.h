@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ namespace TestSupport {
 class CarriedFiles {
  public:
   // name -> bytes; verbose as the launcher's --verbose.
-  explicit CarriedFiles(std::map<std::string, std::string> files, bool verbose = false);
+  explicit CarriedFiles(std::initializer_list<std::pair<const std::string, std::string>> files,
+                        bool verbose = false);
   ~CarriedFiles();  // nothing is carried any more
   CarriedFiles(const CarriedFiles&) = delete;
   CarriedFiles& operator=(const CarriedFiles&) = delete;

@@ -32,7 +32,8 @@ void ShowDir::WriteData(const std::string& name, const std::string& text) const 
   std::ofstream(path / "data" / name, std::ios::binary | std::ios::trunc) << text;
 }
 
-void ShowDir::EmptyFolder(const std::string& name) const {
+void ShowDir::EmptyFolder(const std::string& name) {
+  takes_files_away = true;
   fs::remove_all(path / name);  // a link or a copied folder
   fs::create_directory(path / name);
 }
@@ -45,7 +46,7 @@ std::string ReadFile(const fs::path& p) {
 }
 
 RunResult RunShow(const ShowDir& dir, const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  return RunProgram(KETTLE_SHOW_EXE, dir, args, env);
+  return RunProgram(dir.TakesFilesAway() ? KETTLE_CODE_ONLY_SHOW_EXE : KETTLE_SHOW_EXE, dir, args, env);
 }
 
 RunResult RunProgram(const std::string& program, const ShowDir& dir, const std::vector<std::string>& args,

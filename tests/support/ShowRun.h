@@ -25,10 +25,15 @@ class ShowDir {
   // Writes data/<name> with the given text.
   void WriteData(const std::string& name, const std::string& text) const;
   // Replaces a linked media folder by an empty one (to take files away).
-  void EmptyFolder(const std::string& name) const;
+  // The real executable would serve the files it carries in their place, so
+  // from then on RunShow runs the same show from an executable that carries
+  // its code only: the files are really missing.
+  void EmptyFolder(const std::string& name);
+  bool TakesFilesAway() const { return takes_files_away; }
 
  private:
   std::filesystem::path path;
+  bool takes_files_away = false;
 };
 
 // Runs the show with args in dir; env entries are "NAME=value" additions.
