@@ -82,8 +82,7 @@ void mono_mkbundle_init(const CompressedAssembly* const* records) {
   for (int i = 0; i < count; ++i) {
     const CompressedAssembly& record = *records[i];
     const std::uint32_t size = record.assembly.size;
-    // One byte at least: zlib refuses a null output buffer even for an empty file.
-    auto* buffer = new unsigned char[size > 0 ? size : 1];
+    auto* buffer = new unsigned char[size];
     const int result = my_inflate(record.assembly.data, static_cast<std::uint32_t>(record.compressed_size), buffer,
                                   size);
     if (result != 0) {
