@@ -87,7 +87,7 @@ std::vector<std::string> NeededLibraries(const std::vector<unsigned char>& bytes
 std::vector<unsigned char> Compress(const std::vector<unsigned char>& bytes, const std::string& path) {
   uLongf length = compressBound(bytes.size());
   std::vector<unsigned char> stream(length);
-  if (compress2(stream.data(), &length, bytes.data(), bytes.size(), Z_BEST_COMPRESSION) != Z_OK)
+  if (compress2(stream.data(), &length, bytes.data(), bytes.size(), Z_DEFAULT_COMPRESSION) != Z_OK)
     throw std::runtime_error(path + ": cannot be compressed");
   stream.resize(length);
   return stream;
