@@ -1,6 +1,7 @@
 // Frame cost per scene: one update plus one render (finished on the GL) of the
 // real show at 1280 x 720, played on the virtual clock from the real timeline.
-// Prints the median and 95th percentile per scene.
+// Prints the median and 95th percentile per scene. Plays the whole show, to
+// its "stop" entry, unless a show time in ms is given to end at.
 #include <epoxy/gl.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,8 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::int64_t until = argc > 1 ? std::atoll(argv[1]) : 53000;
+  const std::optional<std::int64_t> until =
+      argc > 1 ? std::optional<std::int64_t>(std::atoll(argv[1])) : std::nullopt;
   std::filesystem::path frames = std::filesystem::temp_directory_path() / ("scene_cost_" + std::to_string(getpid()));
   std::filesystem::create_directories(frames);
   std::filesystem::current_path(KETTLE_RUN_DIR);
@@ -61,8 +64,11 @@ int main(int argc, char** argv) {
   {
     TimedGame game(options);
     game.Run(StarterKit::Game::updates_per_second, StarterKit::Game::frames_per_second);
-    std::printf("frame cost (update + render, GL finished) at 1280 x 720, show time 0 to %lld ms\n",
-                static_cast<long long>(until));
+    if (until)
+      std::printf("frame cost (update + render, GL finished) at 1280 x 720, show time 0 to %lld ms\n",
+                  static_cast<long long>(*until));
+    else
+      std::printf("frame cost (update + render, GL finished) at 1280 x 720, the whole show\n");
     for (const auto& [scene, costs] : game.cost_ms)
       std::printf("  %-12s %5zu frames   median %7.2f ms   p95 %7.2f ms   max %7.2f ms\n", scene.c_str(), costs.size(),
                   Percentile(costs, 0.5), Percentile(costs, 0.95), Percentile(costs, 1.0));
