@@ -61,6 +61,12 @@ int main() {
   logo.SetSpanDirFrom({0.01f, -0.1f, 0.01f});
   logo.Load("img/moltravn_logo_small.png");
 
+  // Under additive blending a particle adds nothing when it is black or fully
+  // transparent; how many of the drawn points are of that kind.
+  int visible = 0;
+  for (const auto& v : logo.Particles())
+    visible += v.Color.a > 0.0f && (v.Color.r > 0.0f || v.Color.g > 0.0f || v.Color.b > 0.0f);
+
   std::vector<double> updates, renders;
   std::int64_t time = 150000;
   for (int u = 0; u < kUpdates; ++u) {
@@ -73,7 +79,8 @@ int main() {
   }
   // The cloud thins out as it flies off the screen: the render gets cheaper.
   for (int u = 0; u < kUpdates; u += 60) std::printf("  render after %3d updates: %7.2f ms\n", u + 1, renders[u]);
-  std::printf("exploding logo, %d particles, %d updates\n", logo.NumParticles(), kUpdates);
+  std::printf("exploding logo, %d particles (%d of them visible), %d updates\n", logo.NumParticles(), visible,
+              kUpdates);
   std::printf("  update   median %6.3f ms   p95 %6.3f ms\n", Percentile(updates, 0.5), Percentile(updates, 0.95));
   std::printf("  render   median %6.3f ms   p95 %6.3f ms\n", Percentile(renders, 0.5), Percentile(renders, 0.95));
   logo.CleanUp();
