@@ -10,9 +10,11 @@
 #include "effects/ExplodingText.h"
 #include "show/stage/ActorTimer.h"
 
+// Made-up names, in the order they come. Short enough that none runs under
+// the raised sign in the lower right.
 const std::array<const char*, Greetings::num_greets> Greetings::greets = {
-    "teapot choir", "velvet moose", "lint abbey",   "yak relay",     "gravel oboe", "plum cartel", "wobbly heron",
-    "snail rocket", "toast oracle", "moss engine",  "otter rodeo",   "hollow marmot", "biscuit lab",
+    "teapot choir", "velvet moose", "lint abbey",  "yak relay",   "gravel oboe",   "plum cartel", "wobbly heron",
+    "snail rocket", "toast oracle", "moss engine", "otter rodeo", "hollow marmot", "biscuit lab",
 };
 
 namespace {

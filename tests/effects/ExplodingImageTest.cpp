@@ -203,7 +203,8 @@ TEST_F(ExplodingImageTest, CueOneStartsTheExplosionForGoodAndTheStepsGrowTwoPerc
 TEST_F(ExplodingImageTest, TheParticlesShowThePictureUpright) {
   // 40 x 20: red on the top half, blue below; 4 pixels of screen apart.
   const std::string halves = (dir / "halves.png").string();
-  TestSupport::WritePng(halves, 40, 20, [](int, int y) { return y < 10 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255}; });
+  TestSupport::WritePng(halves, 40, 20,
+                        [](int, int y) { return y < 10 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255}; });
   ExplodingImage image(5, 40, 20, -80.0f, 40.0f, 4.0f, sprite, 3.0f);
   image.Load(halves);
   glMatrixMode(GL_PROJECTION);
