@@ -6,6 +6,7 @@
 #include "effects/ExplodingImage.h"
 #include "effects/Giraff.h"
 #include "effects/Greetings.h"
+#include "effects/Ninja.h"
 #include "effects/Rariru.h"
 #include "effects/Stars.h"
 #include "effects/SubtitleDude.h"
@@ -72,7 +73,12 @@ std::vector<std::shared_ptr<Scene>> BuildLineUp() {
   greetings->Load();
   show.push_back(greetings);
 
+  // "ninja": the sentence spelled over the picture. The window loads the
+  // picture itself; the scene's Load then finds the actor loaded.
+  auto ninja_giraffe = std::make_shared<Effects::Ninja>(4);
+  ninja_giraffe->Load("img/ninja.png");
   auto ninja = std::make_shared<Scene>("ninja");
+  ninja->AddActor(ninja_giraffe);
   auto egg = std::make_shared<Scene>("egg");
   egg->AddActor(dude);
   for (const auto& scene : {ninja, egg}) {
