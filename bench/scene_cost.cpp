@@ -2,7 +2,7 @@
 // real show at 1280 x 720, played on the virtual clock from the real timeline.
 // Prints the median and 95th percentile per scene.
 //   scene_cost [UNTIL_MS] [SCENE ...]
-// UNTIL_MS defaults to the end of "ninja". Named scenes are the only ones
+// UNTIL_MS defaults to the end of the show. Named scenes are the only ones
 // drawn (the others are updated but not rendered), so one late scene can be
 // measured without paying for the frames before it.
 #include <epoxy/gl.h>
@@ -54,7 +54,7 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::int64_t until = argc > 1 ? std::atoll(argv[1]) : 123136;
+  std::int64_t until = argc > 1 ? std::atoll(argv[1]) : 163072;  // the "stop" mark
   std::filesystem::path frames = std::filesystem::temp_directory_path() / ("scene_cost_" + std::to_string(getpid()));
   std::filesystem::create_directories(frames);
   std::filesystem::current_path(KETTLE_RUN_DIR);

@@ -76,17 +76,27 @@ void ParticleEngine::CreateParticle(int i, glm::vec3 pos, glm::vec3 dir, glm::ve
 }
 
 void ParticleEngine::Load(bool r_pos, bool r_dir, bool r_color, bool r_life) {
+  AllocateParticles(num_particles);
+  for (int i = 0; i < num_particles; ++i) CreateParticle(i, r_pos, r_dir, r_color, r_life);
+  LoadParticleTexture();
+  is_loaded = true;
+  BuildBuffer();
+}
+
+void ParticleEngine::AllocateParticles(int count) {
+  num_particles = CheckedCount(count);
   particles = std::make_shared<std::vector<VBO::VertexVC>>(num_particles);
   particledata.assign(num_particles, ParticleData());
-  for (int i = 0; i < num_particles; ++i) CreateParticle(i, r_pos, r_dir, r_color, r_life);
+}
 
-  if (!tex_fn.empty() && !particle_tex) {
-    particle_tex = std::make_shared<Utils::Texture>(tex_fn, GL_TEXTURE0, 0, 0);
-    TexLib::TexUtil::LabelObject(GL_TEXTURE, particle_tex->Id(), tex_fn);
-    particle_tex->Unbind();
-  }
-  is_loaded = true;
+void ParticleEngine::LoadParticleTexture() {
+  if (tex_fn.empty() || particle_tex) return;
+  particle_tex = std::make_shared<Utils::Texture>(tex_fn, GL_TEXTURE0, 0, 0);
+  TexLib::TexUtil::LabelObject(GL_TEXTURE, particle_tex->Id(), tex_fn);
+  particle_tex->Unbind();
+}
 
+void ParticleEngine::BuildBuffer() {
   if (vbo) vbo->Delete();  // a second Load draws new particles into a new buffer
   vbo = std::make_unique<VBO::VertexBufferObjectILVC>(GL_DYNAMIC_DRAW, false);
   vbo->SetLabel("particles of actor " + std::to_string(id));

@@ -113,6 +113,15 @@ class ParticleEngine : public Actor {
     return f;
   }
 
+  // The pieces of Load, for effects that lay their particles out themselves:
+  // fresh arrays of `count` particles (a negative count throws
+  // std::invalid_argument), the texture from its file if there is none yet,
+  // and a new vertex buffer holding the whole array (the previous one is
+  // released).
+  void AllocateParticles(int count);
+  void LoadParticleTexture();
+  void BuildBuffer();
+
   // Base values of new particles.
   float life = 10.0f;  // also the divisor of the fading step
   glm::vec4 color{0.33f, 0.45f, 1.0f, 0.5f};

@@ -1,13 +1,27 @@
 #include "show/LineUp.h"
 
+#include <epoxy/gl.h>
+
+#include "effects/Credits.h"
+#include "effects/ExplodingImage.h"
 #include "effects/Giraff.h"
+#include "effects/Greetings.h"
 #include "effects/Ninja.h"
 #include "effects/Rariru.h"
 #include "effects/Stars.h"
 #include "effects/SubtitleDude.h"
 #include "toolkit/SharedData.h"
+#include "toolkit/Texture.h"
 
 namespace StarterKit {
+
+static_assert(Greetings::dude_id == sign_holder_id && Greetings::stars_id == star_field_id,
+              "the greetings find the shared actors by their ids");
+
+namespace {
+// The "impact" font image is 512 x 512 pixels: glyph cells of 32, boxes of 25.
+constexpr int impact_image_size = 512;
+}  // namespace
 
 std::vector<std::shared_ptr<Scene>> BuildLineUp() {
   std::vector<std::shared_ptr<Scene>> show;
@@ -46,9 +60,19 @@ std::vector<std::shared_ptr<Scene>> BuildLineUp() {
   auto nova = std::make_shared<Scene>("nova");
   nova->AddActor(stars);
   nova->AddActor(dude);
-  auto greetings = std::make_shared<Scene>("greetings");
+  nova->Load();
+  show.push_back(nova);
+
+  // "greetings": the names burst one after another. The scene keeps the star
+  // field and the sign holder aside (rariru loads them, rariru releases them).
+  auto greetings = std::make_shared<Greetings>("greetings", Utils::SharedData::GetTexture("particle_sphere"),
+                                               Utils::SharedData::GetFont("impact"), impact_image_size,
+                                               impact_image_size);
   greetings->AddActor(stars);
   greetings->AddActor(dude);
+  greetings->Load();
+  show.push_back(greetings);
+
   // "ninja": the sentence spelled over the picture. The window loads the
   // picture itself; the scene's Load then finds the actor loaded.
   auto ninja_giraffe = std::make_shared<Effects::Ninja>(4);
@@ -57,11 +81,23 @@ std::vector<std::shared_ptr<Scene>> BuildLineUp() {
   ninja->AddActor(ninja_giraffe);
   auto egg = std::make_shared<Scene>("egg");
   egg->AddActor(dude);
-  auto credits = std::make_shared<Scene>("credits");
-  for (const auto& scene : {nova, greetings, ninja, egg, credits}) {
+  for (const auto& scene : {ninja, egg}) {
     scene->Load();
     show.push_back(scene);
   }
+
+  // "credits": the zombie, the lines and the logo that bursts on the eighth
+  // counted beat. The scene is not loaded: it makes its own clock.
+  auto logo = std::make_shared<Effects::ExplodingImage>(Credits::logo_id, 300, 94, -2.7f, 2.0f, 0.012f,
+                                                        Utils::SharedData::GetTexture("particle_sphere"), 3.5f);
+  logo->SetZPos(-5.0f);
+  logo->SetDirection({0.01f, -0.1f, 0.01f});  // no component is 47: the burst stays radial
+  logo->SetSpanDirFrom({0.01f, -0.1f, 0.01f});
+  logo->Load("img/moltravn_logo_small.png");
+  auto credits = std::make_shared<Credits>("credits", Utils::SharedData::GetFont("impact"),
+                                           std::make_shared<Utils::Texture>("img/zombie.png", GL_TEXTURE0, 0, 0));
+  credits->AddActor(logo);
+  show.push_back(credits);
 
   show.push_back(std::make_shared<Scene>("stop"));  // never loaded, updated or rendered
   return show;

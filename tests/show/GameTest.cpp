@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+#include "effects/Credits.h"
+#include "effects/ExplodingImage.h"
+#include "effects/Greetings.h"
 #include "effects/Stars.h"
 #include "platform/Audio.h"
 #include "show/Game.h"
@@ -258,9 +261,21 @@ TEST_F(GameFixture, SharedActorsAreOneObjectAcrossTheirScenes) {
 
   auto dude = rariru->GetActor(47);
   auto stars = rariru->GetActor(666);
-  for (const char* name : {"storgiraff", "nova", "greetings", "egg"})
-    EXPECT_EQ(game.FindScene(name)->GetActor(47), dude) << name;
-  for (const char* name : {"nova", "greetings"}) EXPECT_EQ(game.FindScene(name)->GetActor(666), stars) << name;
+  for (const char* name : {"storgiraff", "nova", "egg"}) EXPECT_EQ(game.FindScene(name)->GetActor(47), dude) << name;
+  EXPECT_EQ(game.FindScene("nova")->GetActor(666), stars);
+  // The greetings keep the shared actors aside, out of their actor map, so
+  // that only the scenes that load them release them.
+  auto* greetings = dynamic_cast<Greetings*>(game.FindScene("greetings"));
+  ASSERT_NE(greetings, nullptr);
+  EXPECT_EQ(greetings->Dude(), dude);
+  EXPECT_EQ(greetings->Stars(), stars);
+  EXPECT_EQ(greetings->GetActor(47), nullptr);
+  EXPECT_EQ(greetings->GetActor(666), nullptr);
+  EXPECT_EQ(greetings->Actors().size(), 13u) << "the words, ids 0 to 12";
+  auto* credits = dynamic_cast<Credits*>(game.FindScene("credits"));
+  ASSERT_NE(credits, nullptr);
+  EXPECT_NE(dynamic_cast<Effects::ExplodingImage*>(credits->Logo().get()), nullptr);
+  EXPECT_TRUE(credits->Actors().empty()) << "the logo stays out of the actor map";
   EXPECT_EQ(game.FindScene("storgiraff")->GetActor(1)->Id(), 1);
 
   EXPECT_NE(dynamic_cast<Effects::Stars*>(stars.get()), nullptr);

@@ -1,0 +1,175 @@
+#include "effects/Credits.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "show/stage/ActorTimer.h"
+#include "toolkit/ShaderProgram.h"
+#include "toolkit/SharedData.h"
+#include "toolkit/StoreState.h"
+#include "toolkit/Texture.h"
+#include "toolkit/TextureFont.h"
+
+// Down and to the right in the left half: y drops by 8 after lines 0 and 3
+// and by 6 after the others; the two handles are twice as tall as the roles.
+const std::array<Credits::Line, Credits::num_lines> Credits::cred_txt = {{
+    {"Marzipan", 8, 20, 40},
+    {"2D gfx", 4, 24, 32},
+    {"3D gfx", 4, 28, 26},
+    {"code", 4, 32, 20},
+    {"p0lkadot", 8, 36, 12},
+    {"music", 4, 40, 6},
+}};
+
+namespace {
+
+using Utils::StoreState;
+
+// The first count draws the logo; lines start two counts later.
+constexpr int kLogoFromCount = 1;
+constexpr int kLinesAfterCount = 2;
+constexpr float kLineGrey = 0.46f;
+// The logo is drawn a little in front of the window's origin, shrunk.
+constexpr float kLogoDepth = -0.1f;
+constexpr float kLogoScale = 0.4f;
+// The zombie: 800 x 400 units in the upper right corner, over the backdrop.
+constexpr float kZombieWidth = 800.0f, kZombieHeight = 400.0f;
+constexpr float kBackdropZ = -0.5f, kZombieZ = -0.2f;
+constexpr float kPixelCentre = 0.375f;
+
+template <class T>
+T Required(T entry, const std::string& what) {
+  if (!entry) throw std::invalid_argument("credits: " + what);
+  return entry;
+}
+
+}  // namespace
+
+Credits::Credits(std::string name_, std::shared_ptr<TexLib::TextureFont> font_,
+                 std::shared_ptr<Utils::Texture> zombie_)
+    : Scene(std::move(name_)), zombie(Required(std::move(zombie_), "no zombie picture")),
+      font(Required(std::move(font_), "no font for the credit lines")) {
+  timer = std::make_unique<ActorTimer>();
+  fbo.emplace(Utils::SharedData::window_width, Utils::SharedData::window_height);
+  fbo->Init(true, false, true, GL_COLOR_ATTACHMENT0);
+  shader_blink = Utils::SharedData::GetShader("blink_screen");
+  if (!shader_blink)
+    throw std::runtime_error(
+        "credits: the shared shader \"blink_screen\" is not registered; register it before the scenes are built");
+  shader_blink->Use();
+  shader_blink->SetUniform("brightness", 0.0f);
+  shader_blink->DontUse();
+}
+
+void Credits::AddActor(std::shared_ptr<Actor> a) {
+  if (a && a->Id() == logo_id) logo = std::move(a);
+}
+
+int Credits::LinesShown() const { return std::clamp(countbeats - kLinesAfterCount, 0, num_lines); }
+
+// ---------------------------------------------------------------- Update
+void Credits::Update(std::int32_t cue, std::int64_t time) {
+  timer->Update(name, cue, time);
+  if (timer->IsOnBeat(1, true)) {
+    ++countbeats;
+    if (countbeats % 2 == 0) blink = true;
+    distort_time = timer->TimeNow();  // an odd count times a flash that is never drawn
+  }
+  if (timer->TimeNow() - distort_time < flash_ms) {
+    brightness += flash_step;
+  } else {
+    blink = false;
+    distort_time = 0;
+    brightness = 0.0f;
+  }
+  if (logo) logo->Update(name, countbeats >= explode_count ? 1 : 0, time);
+}
+
+// ---------------------------------------------------------------- Render
+void Credits::Render() {
+  if (blink) fbo->RenderToFrameBuffer(true, GL_COLOR_ATTACHMENT0);
+
+  if (StoreState::PushLighting()) glDisable(GL_LIGHTING);
+  if (!StoreState::PushBlend()) glEnable(GL_BLEND);
+  StoreState::PushBlendingFactor();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (StoreState::PushDepth()) glDisable(GL_DEPTH_TEST);
+  if (StoreState::PushTexEnvMode() != GL_REPLACE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+
+  glPushMatrix();
+    DrawBackdropAndZombie();
+    if (countbeats >= kLogoFromCount && logo) {
+      glTranslatef(0.0f, 0.0f, kLogoDepth);
+      glScalef(kLogoScale, kLogoScale, kLogoScale);
+      logo->Render();  // in the window's perspective
+    }
+    glColor4f(kLineGrey, kLineGrey, kLineGrey, 1.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    for (int i = 0; i < LinesShown(); ++i)
+      font->WriteStringAt(cred_txt[i].text, cred_txt[i].height, cred_txt[i].x, cred_txt[i].y, 0.0);
+
+    if (blink) FlashPass();
+
+    // The logo's drawing saved blending, blend factors and the texture
+    // environment over this scene's saves (one saved value per kind), so
+    // from its first frame these pops leave blending on, source alpha over
+    // one minus source alpha, and GL_REPLACE. The texture environment is
+    // popped twice, first and last, and the last pop is the one that stays.
+    StoreState::PopTexEnvMode();
+    StoreState::PopBlend();
+    StoreState::PopDepth();
+    StoreState::PopBlendingFactor();
+    StoreState::PopLighting();
+    StoreState::PopTexEnvMode();
+  glPopMatrix();
+}
+
+void Credits::DrawBackdropAndZombie() const {
+  const float w = static_cast<float>(Utils::SharedData::window_width);
+  const float h = static_cast<float>(Utils::SharedData::window_height);
+  // The full-screen frame: one unit per pixel of the creation size, centred.
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-w / 2, w / 2, -h / 2, h / 2, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glTranslatef(kPixelCentre, kPixelCentre, 0.0f);
+
+  glColor4f(0.0f, 0.0f, 0.0f, 1.0f);  // no texture bound: plain black
+  glBegin(GL_QUADS);
+    glVertex3f(-w / 2, -h / 2, kBackdropZ);
+    glVertex3f(w / 2, -h / 2, kBackdropZ);
+    glVertex3f(w / 2, h / 2, kBackdropZ);
+    glVertex3f(-w / 2, h / 2, kBackdropZ);
+  glEnd();
+
+  glColor4f(0.0f, 0.0f, 0.0f, 0.8f);  // GL_REPLACE: the picture's own colours and alpha
+  zombie->Bind();
+    glBegin(GL_QUADS);  // upright: the picture's top row at t = 0
+      glTexCoord2f(0, 1); glVertex3f(w / 2 - kZombieWidth, h / 2 - kZombieHeight, kZombieZ);
+      glTexCoord2f(1, 1); glVertex3f(w / 2, h / 2 - kZombieHeight, kZombieZ);
+      glTexCoord2f(1, 0); glVertex3f(w / 2, h / 2, kZombieZ);
+      glTexCoord2f(0, 0); glVertex3f(w / 2 - kZombieWidth, h / 2, kZombieZ);
+    glEnd();
+  zombie->Unbind();
+
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+void Credits::FlashPass() {
+  fbo->RenderToScreen(true);
+  shader_blink->Use();
+    shader_blink->SetUniform("brightness", brightness);
+    fbo->BindColorTexture();
+      fbo->DrawFramebuffer(*shader_blink);
+    fbo->UnbindColorTexture();
+  shader_blink->DontUse();
+}
