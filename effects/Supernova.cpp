@@ -167,6 +167,9 @@ void Supernova::Update(const std::string& scene, std::int32_t cue_in, std::int64
     shift_to_depth = true;
     if (++depth_frames == kDepthViewUpdates) shift_to_depth = false;
   }
+  // The depth view belongs to cue 2: a cue 2 shorter than the view must not
+  // leave every later frame of the scene in it.
+  if (cue != kDepthCue) shift_to_depth = false;
 
   if (giraffeswarm && cue >= kDepthCue) {
     const bool near = giraffeswarm->GetPosition(0).z > kLeaderStopZ;

@@ -211,6 +211,17 @@ TEST_F(SupernovaTest, FourteenFramesOfCueTwoShowTheDepthBufferOnceInTheShow) {
   EXPECT_EQ(nova->DepthFrames(), 15);
 }
 
+TEST_F(SupernovaTest, ACueTwoShorterThanTheDepthViewEndsItWithTheCue) {
+  Steps(0, 30);
+  Steps(1, 30);
+  Steps(2, 5);
+  EXPECT_TRUE(nova->ShiftToDepth());
+  Step(3);
+  EXPECT_FALSE(nova->ShiftToDepth()) << "cue 3 is drawn as itself, not through the depth view";
+  Steps(3, 30);
+  EXPECT_FALSE(nova->ShiftToDepth());
+}
+
 TEST_F(SupernovaTest, TheDepthViewClearsTheScreenAndShowsTheHerdGreyOnWhite) {
   Steps(0, 30);
   Steps(1, 100);
