@@ -1,10 +1,12 @@
 // Frame cost per scene: one update plus one render (finished on the GL) of the
 // real show at 1280 x 720, played on the virtual clock from the real timeline.
 // Prints the median and 95th percentile per scene and per scene and cue.
-//   scene_cost [UNTIL_MS] [actors]
-// UNTIL_MS (default: the end of "nova") ends the run; "actors" also times each
-// actor's update and render (render finished on the GL before and after it,
-// which costs a little overlap) in the plain scenes.
+//   scene_cost [UNTIL_MS] [--actors] [SCENE ...]
+// UNTIL_MS defaults to the end of "ninja". Named scenes are the only ones
+// drawn (the others are updated but not rendered), so one late scene can be
+// measured without paying for the frames before it. --actors also times each
+// actor's update and render in the plain scenes (the render finished on the
+// GL before and after it, which costs a little overlap).
 #include <epoxy/gl.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -70,12 +73,14 @@ class TimedGame : public StarterKit::Game {
  public:
   TimedGame(const StarterKit::Options& options, bool per_actor) : Game(options), per_actor(per_actor) {}
   Costs by_scene, by_cue, by_actor;
+  std::set<std::string> only;  // empty: every scene
 
  protected:
   void BuildScenes() override {
     for (auto& scene : StarterKit::BuildLineUp()) {
       // Special scenes choose their actors themselves: timed as a whole.
-      if (per_actor && typeid(*scene) == typeid(Scene) && scene->Timer())
+      const bool measured = only.empty() || only.contains(scene->Name());
+      if (per_actor && measured && typeid(*scene) == typeid(Scene) && scene->Timer())
         AddScene(std::make_shared<TimedScene>(std::move(scene), by_actor));
       else
         AddScene(std::move(scene));
@@ -86,6 +91,7 @@ class TimedGame : public StarterKit::Game {
     Game::OnUpdateFrame();
   }
   void OnRenderFrame() override {
+    if (!only.empty() && (!CurScene() || !only.contains(CurScene()->Name()))) return;
     Game::OnRenderFrame();
     glFinish();
     Scene* scene = CurScene();
@@ -117,8 +123,15 @@ void Print(const char* title, const Costs& costs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::int64_t until = argc > 1 ? std::atoll(argv[1]) : 96500;  // "greetings" begins at 96512
-  const bool per_actor = argc > 2 && std::strcmp(argv[2], "actors") == 0;
+  const std::int64_t until = argc > 1 ? std::atoll(argv[1]) : 123136;
+  bool per_actor = false;
+  std::set<std::string> only;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--actors") == 0)
+      per_actor = true;
+    else
+      only.insert(argv[i]);
+  }
   std::filesystem::path frames = std::filesystem::temp_directory_path() / ("scene_cost_" + std::to_string(getpid()));
   std::filesystem::create_directories(frames);
   std::filesystem::current_path(KETTLE_RUN_DIR);
@@ -131,6 +144,7 @@ int main(int argc, char** argv) {
   options.seed = 1;
   {
     TimedGame game(options, per_actor);
+    game.only = only;
     game.Run(StarterKit::Game::updates_per_second, StarterKit::Game::frames_per_second);
     std::printf("frame cost (update + render, GL finished) at 1280 x 720, show time 0 to %lld ms\n",
                 static_cast<long long>(until));
