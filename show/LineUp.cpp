@@ -10,6 +10,8 @@
 #include "effects/Rariru.h"
 #include "effects/Stars.h"
 #include "effects/SubtitleDude.h"
+#include "effects/Supernova.h"
+#include "effects/Tunnel.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/Texture.h"
 
@@ -55,10 +57,15 @@ std::vector<std::shared_ptr<Scene>> BuildLineUp() {
   storgiraff->Load();
   show.push_back(storgiraff);
 
-  // The later scenes hold the shared actors in their running order until
-  // their own effects join them.
+  // "nova": the disc bursts, the herd flies out, the depth view, then the
+  // tunnel. The disc comes first: its depth view clears the screen, and the
+  // stars, the tunnel and the sign are drawn over what it leaves.
+  auto tunnel = std::make_shared<Effects::Tunnel>(2, "img/electric.jpg");
+  auto supernova = std::make_shared<Effects::Supernova>(3, 10000, Utils::SharedData::GetTexture("particle_sphere"));
   auto nova = std::make_shared<Scene>("nova");
+  nova->AddActor(supernova);
   nova->AddActor(stars);
+  nova->AddActor(tunnel);
   nova->AddActor(dude);
   nova->Load();
   show.push_back(nova);
