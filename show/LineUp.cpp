@@ -1,9 +1,12 @@
 #include "show/LineUp.h"
 
+#include "effects/EggScene.h"
 #include "effects/Giraff.h"
+#include "effects/Metaballs.h"
 #include "effects/Rariru.h"
 #include "effects/Stars.h"
 #include "effects/SubtitleDude.h"
+#include "effects/Swarm.h"
 #include "toolkit/SharedData.h"
 
 namespace StarterKit {
@@ -49,13 +52,24 @@ std::vector<std::shared_ptr<Scene>> BuildLineUp() {
   greetings->AddActor(stars);
   greetings->AddActor(dude);
   auto ninja = std::make_shared<Scene>("ninja");
-  auto egg = std::make_shared<Scene>("egg");
-  egg->AddActor(dude);
-  auto credits = std::make_shared<Scene>("credits");
-  for (const auto& scene : {nova, greetings, ninja, egg, credits}) {
+  for (const auto& scene : {nova, greetings, ninja}) {
     scene->Load();
     show.push_back(scene);
   }
+
+  // "egg": the blobs, five small giraffes around them, the sign on top.
+  auto egg = std::make_shared<Effects::EggScene>("egg");
+  egg->AddActor(std::make_shared<Effects::Metaballs>(Effects::EggScene::metaballs_id));
+  egg->AddActor(std::make_shared<Effects::Swarm>(Effects::EggScene::swarm_id, 5,
+                                                 Utils::SharedData::GetTexture("giraff"),
+                                                 Utils::SharedData::GetVBO("giraffsmall")));
+  egg->AddActor(dude);
+  egg->Load();
+  show.push_back(egg);
+
+  auto credits = std::make_shared<Scene>("credits");
+  credits->Load();
+  show.push_back(credits);
 
   show.push_back(std::make_shared<Scene>("stop"));  // never loaded, updated or rendered
   return show;
