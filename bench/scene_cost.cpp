@@ -1,6 +1,10 @@
 // Frame cost per scene: one update plus one render (finished on the GL) of the
 // real show at 1280 x 720, played on the virtual clock from the real timeline.
 // Prints the median and 95th percentile per scene.
+//   scene_cost [UNTIL_MS] [SCENE ...]
+// UNTIL_MS defaults to the end of "ninja". Named scenes are the only ones
+// drawn (the others are updated but not rendered), so one late scene can be
+// measured without paying for the frames before it.
 #include <epoxy/gl.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,7 @@ class TimedGame : public StarterKit::Game {
  public:
   using Game::Game;
   std::map<std::string, std::vector<double>> cost_ms;  // by scene name
+  std::set<std::string> only;                          // empty: every scene
 
  protected:
   void OnUpdateFrame() override {
@@ -29,6 +35,7 @@ class TimedGame : public StarterKit::Game {
     Game::OnUpdateFrame();
   }
   void OnRenderFrame() override {
+    if (!only.empty() && (!CurScene() || !only.contains(CurScene()->Name()))) return;
     Game::OnRenderFrame();
     glFinish();
     if (CurScene())
@@ -47,7 +54,7 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::int64_t until = argc > 1 ? std::atoll(argv[1]) : 53000;
+  std::int64_t until = argc > 1 ? std::atoll(argv[1]) : 123136;
   std::filesystem::path frames = std::filesystem::temp_directory_path() / ("scene_cost_" + std::to_string(getpid()));
   std::filesystem::create_directories(frames);
   std::filesystem::current_path(KETTLE_RUN_DIR);
@@ -60,6 +67,7 @@ int main(int argc, char** argv) {
   options.seed = 1;
   {
     TimedGame game(options);
+    for (int i = 2; i < argc; ++i) game.only.insert(argv[i]);
     game.Run(StarterKit::Game::updates_per_second, StarterKit::Game::frames_per_second);
     std::printf("frame cost (update + render, GL finished) at 1280 x 720, show time 0 to %lld ms\n",
                 static_cast<long long>(until));

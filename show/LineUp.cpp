@@ -3,6 +3,7 @@
 #include "effects/EggScene.h"
 #include "effects/Giraff.h"
 #include "effects/Metaballs.h"
+#include "effects/Ninja.h"
 #include "effects/Rariru.h"
 #include "effects/Stars.h"
 #include "effects/SubtitleDude.h"
@@ -51,7 +52,12 @@ std::vector<std::shared_ptr<Scene>> BuildLineUp() {
   auto greetings = std::make_shared<Scene>("greetings");
   greetings->AddActor(stars);
   greetings->AddActor(dude);
+  // "ninja": the sentence spelled over the picture. The window loads the
+  // picture itself; the scene's Load then finds the actor loaded.
+  auto ninja_giraffe = std::make_shared<Effects::Ninja>(4);
+  ninja_giraffe->Load("img/ninja.png");
   auto ninja = std::make_shared<Scene>("ninja");
+  ninja->AddActor(ninja_giraffe);
   for (const auto& scene : {nova, greetings, ninja}) {
     scene->Load();
     show.push_back(scene);
