@@ -3,14 +3,17 @@
 #include <epoxy/gl.h>
 
 #include "effects/Credits.h"
+#include "effects/EggScene.h"
 #include "effects/ExplodingImage.h"
 #include "effects/Giraff.h"
 #include "effects/Greetings.h"
+#include "effects/Metaballs.h"
 #include "effects/Ninja.h"
 #include "effects/Rariru.h"
 #include "effects/Stars.h"
 #include "effects/SubtitleDude.h"
 #include "effects/Supernova.h"
+#include "effects/Swarm.h"
 #include "effects/Tunnel.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/Texture.h"
@@ -86,12 +89,18 @@ std::vector<std::shared_ptr<Scene>> BuildLineUp() {
   ninja_giraffe->Load("img/ninja.png");
   auto ninja = std::make_shared<Scene>("ninja");
   ninja->AddActor(ninja_giraffe);
-  auto egg = std::make_shared<Scene>("egg");
+  ninja->Load();
+  show.push_back(ninja);
+
+  // "egg": the blobs, five small giraffes around them, the sign on top.
+  auto egg = std::make_shared<Effects::EggScene>("egg");
+  egg->AddActor(std::make_shared<Effects::Metaballs>(Effects::EggScene::metaballs_id));
+  egg->AddActor(std::make_shared<Effects::Swarm>(Effects::EggScene::swarm_id, 5,
+                                                 Utils::SharedData::GetTexture("giraff"),
+                                                 Utils::SharedData::GetVBO("giraffsmall")));
   egg->AddActor(dude);
-  for (const auto& scene : {ninja, egg}) {
-    scene->Load();
-    show.push_back(scene);
-  }
+  egg->Load();
+  show.push_back(egg);
 
   // "credits": the zombie, the lines and the logo that bursts on the eighth
   // counted beat. The scene is not loaded: it makes its own clock.

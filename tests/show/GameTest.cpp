@@ -7,9 +7,12 @@
 #include <filesystem>
 
 #include "effects/Credits.h"
+#include "effects/EggScene.h"
 #include "effects/ExplodingImage.h"
 #include "effects/Greetings.h"
+#include "effects/Metaballs.h"
 #include "effects/Stars.h"
+#include "effects/Swarm.h"
 #include "platform/Audio.h"
 #include "show/Game.h"
 #include "support/ShowRun.h"
@@ -277,6 +280,18 @@ TEST_F(GameFixture, SharedActorsAreOneObjectAcrossTheirScenes) {
   EXPECT_NE(dynamic_cast<Effects::ExplodingImage*>(credits->Logo().get()), nullptr);
   EXPECT_TRUE(credits->Actors().empty()) << "the logo stays out of the actor map";
   EXPECT_EQ(game.FindScene("storgiraff")->GetActor(1)->Id(), 1);
+
+  // "egg": the blobs, a swarm of five with the registry's small giraffe, the sign.
+  Scene* egg = game.FindScene("egg");
+  ASSERT_NE(dynamic_cast<Effects::EggScene*>(egg), nullptr);
+  ids.clear();
+  for (const auto& a : egg->Actors()) ids.push_back(a->Id());
+  EXPECT_EQ(ids, (std::vector<int>{0, 1, 47}));
+  EXPECT_NE(dynamic_cast<Effects::Metaballs*>(egg->GetActor(0).get()), nullptr);
+  auto* herd = dynamic_cast<Effects::Swarm*>(egg->GetActor(1).get());
+  ASSERT_NE(herd, nullptr);
+  EXPECT_EQ(herd->NumObjects(), 5);
+  EXPECT_NE(herd->GetObjectData(4), nullptr) << "loaded with the registry's mesh, the giraffes are placed";
 
   EXPECT_NE(dynamic_cast<Effects::Stars*>(stars.get()), nullptr);
   EXPECT_NE(game.stars_texture, nullptr);

@@ -1,0 +1,164 @@
+#include "effects/EggScene.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "effects/Metaballs.h"
+#include "effects/Swarm.h"
+#include "toolkit/Material.h"
+#include "toolkit/ShaderProgram.h"
+#include "toolkit/SharedData.h"
+
+namespace Effects {
+
+namespace {
+
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+
+// The pulse: per update, up or down with the beat.
+constexpr float kIsoStep = 0.003f;
+constexpr float kRedUp = 0.01f, kRedDown = 0.003f;  // before the green state
+constexpr float kBlueStep = 0.01f;                  // in it, both ways
+constexpr float kSlideStep = 0.02f;                 // of the giraffes' circle
+
+constexpr glm::vec4 kGreen{0.1f, 0.4f, 0.2f, 0.5f};
+constexpr float kFlyOut = 0.015f;      // per update, times the position
+constexpr float kBackupStep = 0.15f;   // per update, to the floor in 60 updates
+constexpr float kCircleRotation = 3.5f, kFlyRotation = 1.0f;  // degrees per update
+
+// The flicker, in 100 ms slices of its 1.5 s: on for slices 0-2, 7 and 13-14.
+bool FlickerIsOn(std::int64_t d) {
+  switch (d / 100) {
+    case 0: case 1: case 2: case 7: case 13: case 14: return true;
+    default: return false;
+  }
+}
+
+template <typename T>
+std::shared_ptr<T> Find(const Scene& scene, int id, const char* what) {
+  auto actor = std::dynamic_pointer_cast<T>(scene.GetActor(id));
+  if (!actor)
+    throw std::logic_error("scene \"" + scene.Name() + "\" needs " + what + " with id " + std::to_string(id));
+  return actor;
+}
+
+}  // namespace
+
+EggScene::EggScene(std::string name) : Scene(std::move(name)) {}
+
+// ---------------------------------------------------------------- Load
+void EggScene::Load() {
+  balls = Find<Metaballs>(*this, metaballs_id, "the metaballs");
+  swarm = Find<Swarm>(*this, swarm_id, "a swarm");
+  dude = Find<Actor>(*this, sign_holder_id, "the sign holder");
+  Scene::Load();
+
+  shader = Utils::SharedData::GetShader("distort_whitenoise");
+  if (shader) {
+    shader->Use();
+    shader->SetUniform("rendered_texture", GLint{0});
+    shader->DontUse();
+  }
+  fbo.emplace(Utils::SharedData::window_width, Utils::SharedData::window_height);
+  fbo->Init(true, false, true, GL_COLOR_ATTACHMENT0);
+
+  const int n = swarm->NumObjects();
+  for (int i = 0; i < n; ++i) {
+    const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(n);
+    swarm->SetObjectData(i, {3.0f * std::cos(a), 0.0f, 1.0f + std::sin(a)}, glm::vec3(0.0f), {0.0f, 1.0f, 0.0f},
+                         3.5f + 40.0f * static_cast<float>(i));
+  }
+  swarm->SetIncRotation(kCircleRotation);
+  swarm->SetMat(Utils::Material({0.4f, 0.4f, 0.4f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, 15.0f));
+}
+
+// ---------------------------------------------------------------- Update
+void EggScene::Update(std::int32_t cue, std::int64_t time) {
+  if (!timer) throw std::logic_error("scene \"" + name + "\" was updated before it was loaded");
+  timer->Update(name, cue, time);
+  const std::int64_t t = timer->TimeNow();
+  // The sign holder gets this update and, from the base update below, a
+  // second identical one in the same frame.
+  dude->Update(name, cue, time);
+
+  if (cue == green_cue && !green) {  // for good: nothing turns it back
+    green = true;
+    balls->SetColor(kGreen);
+    swarm->SetIncRotation(kFlyRotation);
+  }
+
+  // A flicker seen first at scene time 0 leaves distort_time at 0, so the
+  // next update starts it again from its own time.
+  if (cue == flicker_cue && distort_time == 0) {
+    distort = true;
+    distort_time = t;
+  }
+  const std::int64_t d = t - distort_time;
+  distort = cue == flicker_cue && d < flicker_ms && FlickerIsOn(d);
+
+  // The pulse. A beat window seen by two updates flips the direction twice,
+  // so the pulse then keeps its direction for another beat. Colour channels
+  // are not clamped and the level has no ceiling.
+  glm::vec4 c = balls->Color();
+  if (timer->IsOnBeat(1)) z_up = !z_up;
+  if (z_up) {
+    balls->SetIsoValue(balls->IsoValue() + kIsoStep);
+    if (!green) c.r += kRedUp; else c.b += kBlueStep;
+    add_g_z += kSlideStep;
+  } else {
+    if (!green) c.r -= kRedDown; else c.b -= kBlueStep;
+    float iso = balls->IsoValue() - kIsoStep;
+    if (iso < iso_floor) iso = iso_floor;
+    balls->SetIsoValue(iso);
+    add_g_z -= kSlideStep;
+  }
+  balls->SetColor(c);
+
+  const int n = swarm->NumObjects();
+  if (!green) {
+    // Once around every 4 pi seconds, bobbing, about a centre that slides
+    // with the pulse.
+    for (int i = 0; i < n; ++i) {
+      const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(n) + static_cast<float>(t) / 2000.0f;
+      swarm->UpdatePosition(i, {add_g_z + 3.0f * std::cos(a), 0.3f + std::sin(a), add_g_z + 1.0f + std::sin(a)});
+    }
+  } else {
+    // The swarm adds the direction to the position: every update moves each
+    // giraffe 1.5 % further from the origin.
+    for (int i = 0; i < n; ++i) swarm->UpdateDirection(i, kFlyOut * swarm->GetPosition(i));
+    camera_backup -= kBackupStep;
+    if (camera_backup < camera_backup_floor) camera_backup = camera_backup_floor;
+  }
+
+  Scene::Update(cue, time);  // the timer again, then the blobs upload this frame's colour and level
+}
+
+// ---------------------------------------------------------------- Render
+void EggScene::Render() {
+  const bool filter = distort && shader;
+  glPushMatrix();
+  glTranslatef(0.0f, 0.0f, -camera_distance + camera_backup);
+
+  if (filter) fbo->RenderToFrameBuffer(true, GL_COLOR_ATTACHMENT0);
+    balls->Render();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+      swarm->Render();
+    glDisable(GL_LIGHTING);
+  if (filter) {
+    fbo->RenderToScreen(true);
+    shader->Use();
+      fbo->BindColorTexture();
+        fbo->DrawFramebuffer(*shader);
+      fbo->UnbindColorTexture();
+    shader->DontUse();
+  }
+
+  dude->Render();  // after the filter: the sign is never distorted
+  glPopMatrix();
+}
+
+}  // namespace Effects

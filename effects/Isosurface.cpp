@@ -1,0 +1,172 @@
+#include "effects/Isosurface.h"
+
+#include <epoxy/gl.h>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "toolkit/GLError.h"
+#include "toolkit/ShaderProgram.h"
+#include "toolkit/SharedData.h"
+#include "toolkit/vbo/VertexBufferObjectAttrib.h"
+
+namespace Effects {
+
+namespace {
+
+// The gradients are scaled by this whatever the grid step: only their
+// direction reaches the picture, the geometry stage normalises them.
+constexpr float kGradientDivisor = 0.4f;
+
+// The six tetrahedra of a cube, as corner numbers c0 .. c7 (c0 the lowest
+// corner, c1 +x, c2 +x+y, c3 +y, c4 .. c7 the same one step up in z). Each
+// tetrahedron's order is the vertex order the geometry stage sees.
+constexpr int kTetrahedra[Isosurface::tetrahedra_per_cube][4] = {
+    {0, 2, 3, 7}, {0, 2, 6, 7}, {0, 4, 6, 7}, {0, 6, 1, 2}, {0, 6, 1, 4}, {5, 6, 1, 4}};
+constexpr int kCornerOffset[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                     {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+
+}  // namespace
+
+Isosurface::Isosurface() : shader(std::make_unique<Utils::ShaderProgram>()) {
+  shader->LoadFromString(Utils::SharedData::isosurface_vert, GL_VERTEX_SHADER);
+  shader->LoadFromString(Utils::SharedData::isosurface_frag, GL_FRAGMENT_SHADER);
+  shader->LoadFromString(Utils::SharedData::isosurface_geom, GL_GEOMETRY_SHADER);
+}
+
+// GL objects go in CleanUp, not here: the show's actors outlive the context.
+Isosurface::~Isosurface() = default;
+
+// ---------------------------------------------------------------- Grid
+void Isosurface::GenerateField(const glm::vec3& dim, const glm::vec3& min, const glm::vec3& max) {
+  const int nx = static_cast<int>(dim.x), ny = static_cast<int>(dim.y), nz = static_cast<int>(dim.z);
+  if (nx < 2 || ny < 2 || nz < 2)
+    throw std::invalid_argument("an isosurface grid needs at least 2 points per axis, not " + std::to_string(nx) +
+                                " x " + std::to_string(ny) + " x " + std::to_string(nz));
+  if (static_cast<std::int64_t>(nx) * ny * nz > max_points)
+    throw std::invalid_argument("an isosurface grid of " + std::to_string(nx) + " x " + std::to_string(ny) + " x " +
+                                std::to_string(nz) + " points is more than the " + std::to_string(max_points) +
+                                " that 16-bit indices can address");
+  xdim = nx;
+  ydim = ny;
+  zdim = nz;
+  num_points = xdim * ydim * zdim;
+  // A new array: the buffer keeps its own reference to the old one until it
+  // is rebuilt.
+  vertices = std::make_shared<std::vector<float>>(
+      static_cast<std::size_t>(position_floats + field_floats) * num_points, 0.0f);
+
+  const glm::vec3 step = (max - min) / (glm::vec3(xdim, ydim, zdim) - 1.0f);
+  float* pos = vertices->data();
+  for (int x = 0; x < xdim; ++x)
+    for (int y = 0; y < ydim; ++y)
+      for (int z = 0; z < zdim; ++z) {
+        *pos++ = min.x + static_cast<float>(x) * step.x;
+        *pos++ = min.y + static_cast<float>(y) * step.y;
+        *pos++ = min.z + static_cast<float>(z) * step.z;
+      }
+}
+
+glm::vec3 Isosurface::Position(int index) const {
+  const float* p = vertices->data() + static_cast<std::size_t>(position_floats) * index;
+  return {p[0], p[1], p[2]};
+}
+
+glm::vec4 Isosurface::FieldRecord(int index) const {
+  const float* r = vertices->data() + FieldStart(index);
+  return {r[0], r[1], r[2], r[3]};
+}
+
+std::span<const float> Isosurface::Vertices() const { return *vertices; }
+std::span<const std::uint16_t> Isosurface::Indices() const { return *indices; }
+
+// ---------------------------------------------------------------- Gradients
+void Isosurface::ComputeGradients() {
+  float* const field = vertices->data() + static_cast<std::size_t>(position_floats) * num_points;
+  auto value = [&](int x, int y, int z) { return field[static_cast<std::size_t>(field_floats) * getVind(x, y, z) + 3]; };
+  for (int x = 1; x < xdim - 1; ++x)
+    for (int y = 1; y < ydim - 1; ++y)
+      for (int z = 1; z < zdim - 1; ++z) {
+        float* g = field + static_cast<std::size_t>(field_floats) * getVind(x, y, z);
+        // Toward decreasing field: out of the blobs.
+        g[0] = 0.5f * (value(x - 1, y, z) - value(x + 1, y, z)) / kGradientDivisor;
+        g[1] = 0.5f * (value(x, y - 1, z) - value(x, y + 1, z)) / kGradientDivisor;
+        g[2] = 0.5f * (value(x, y, z - 1) - value(x, y, z + 1)) / kGradientDivisor;
+      }
+}
+
+// ---------------------------------------------------------------- Tetrahedra
+void Isosurface::TetrahedeIt() {
+  // The cubes whose lowest corner lies on an index-0 layer are left out;
+  // those reaching the last layers are in.
+  auto cut = std::make_shared<std::vector<std::uint16_t>>();
+  const auto cubes = [](int n) { return static_cast<std::size_t>(n > 2 ? n - 2 : 0); };
+  cut->reserve(cubes(xdim) * cubes(ydim) * cubes(zdim) * tetrahedra_per_cube * 4);
+  for (int x = 1; x < xdim - 1; ++x)
+    for (int y = 1; y < ydim - 1; ++y)
+      for (int z = 1; z < zdim - 1; ++z) {
+        std::uint16_t corner[8];
+        for (int c = 0; c < 8; ++c)
+          corner[c] = static_cast<std::uint16_t>(
+              getVind(x + kCornerOffset[c][0], y + kCornerOffset[c][1], z + kCornerOffset[c][2]));
+        for (const auto& tetrahedron : kTetrahedra)
+          for (int v : tetrahedron) cut->push_back(corner[v]);
+      }
+  indices = std::move(cut);
+
+  if (vbo_tetr) vbo_tetr->Delete();
+  vbo_tetr = std::make_unique<VBO::VertexBufferObjectAttrib>("V3C4", GL_DYNAMIC_DRAW);
+  vbo_tetr->SetLabel("isosurface");
+  vbo_tetr->BufferMeshData(vertices, indices);
+  Utils::GLError::Query("isosurface buffer");
+
+  shader->Link();
+  shader->Use();
+  shader->SetUniform("isovalue", isovalue);
+  vbo_tetr->GetAttribLocations(*shader);
+  // Left in use, the program would take over the fixed-function drawing of
+  // everything loaded after the surface.
+  shader->DontUse();
+}
+
+// ---------------------------------------------------------------- Update
+void Isosurface::Update() {
+  if (!shader) return;
+  shader->Use();
+  shader->SetUniform("isovalue", isovalue);
+  shader->SetUniform("lightPosition", light_pos);
+  shader->SetUniform("incolor", color);
+  shader->DontUse();
+}
+
+void Isosurface::UploadField() {
+  if (!vbo_tetr) return;
+  const std::span<const float> all(*vertices);
+  vbo_tetr->BufferSomeMeshData(all.subspan(static_cast<std::size_t>(position_floats) * num_points),
+                               VBO::VertexLayout::COLOR, 0);
+}
+
+// ---------------------------------------------------------------- Render
+void Isosurface::Render() {
+  // Blending stays off for whatever is drawn after the surface.
+  glDisable(GL_BLEND);
+  if (!shader || !vbo_tetr) return;
+  glm::mat4 modelview, projection;
+  glGetFloatv(GL_MODELVIEW_MATRIX, glm::value_ptr(modelview));
+  glGetFloatv(GL_PROJECTION_MATRIX, glm::value_ptr(projection));
+  shader->Use();
+    shader->SetUniform("modelview", modelview);
+    shader->SetUniform("projection", projection);
+    vbo_tetr->Render(GL_LINES_ADJACENCY);
+  shader->DontUse();
+}
+
+void Isosurface::CleanUp() {
+  if (shader) shader->Delete();
+  shader.reset();
+  if (vbo_tetr) vbo_tetr->Delete();
+  vbo_tetr.reset();
+}
+
+}  // namespace Effects
