@@ -1,6 +1,7 @@
 // Frame cost per scene: one update plus one render (finished on the GL) of the
 // real show at 1280 x 720, played on the virtual clock from the real timeline.
-// Prints the median and 95th percentile per scene.
+// Prints the median and 95th percentile per scene, and the same for the frames
+// in which a giraffe flashes (its glow pass).
 #include <epoxy/gl.h>
 #include <unistd.h>
 
@@ -12,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "effects/Giraff.h"
 #include "show/Game.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr double kBudgetMs = 1000.0 / 30;  // one update and one render at 30 a second
 
 class TimedGame : public StarterKit::Game {
  public:
@@ -31,8 +34,15 @@ class TimedGame : public StarterKit::Game {
   void OnRenderFrame() override {
     Game::OnRenderFrame();
     glFinish();
-    if (CurScene())
-      cost_ms[CurScene()->Name()].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (!CurScene()) return;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    cost_ms[CurScene()->Name()].push_back(ms);
+    // The frames a giraffe flashes in, on their own row as well.
+    for (const auto& actor : CurScene()->Actors())
+      if (auto* giraffe = dynamic_cast<Effects::Giraff*>(actor.get()); giraffe && giraffe->Blink()) {
+        cost_ms[CurScene()->Name() + " flash"].push_back(ms);
+        break;
+      }
   }
 
  private:
@@ -64,8 +74,9 @@ int main(int argc, char** argv) {
     std::printf("frame cost (update + render, GL finished) at 1280 x 720, show time 0 to %lld ms\n",
                 static_cast<long long>(until));
     for (const auto& [scene, costs] : game.cost_ms)
-      std::printf("  %-12s %5zu frames   median %7.2f ms   p95 %7.2f ms   max %7.2f ms\n", scene.c_str(), costs.size(),
-                  Percentile(costs, 0.5), Percentile(costs, 0.95), Percentile(costs, 1.0));
+      std::printf("  %-18s %5zu frames   median %7.2f ms   p95 %7.2f ms   max %7.2f ms%s\n", scene.c_str(),
+                  costs.size(), Percentile(costs, 0.5), Percentile(costs, 0.95), Percentile(costs, 1.0),
+                  Percentile(costs, 0.95) > kBudgetMs ? "   over budget" : "");
   }
   std::filesystem::remove_all(frames);
   return 0;
