@@ -1,13 +1,18 @@
 // Frame cost per scene: one update plus one render (finished on the GL) of the
 // real show at 1280 x 720, played on the virtual clock from the real timeline.
 // Prints the median and 95th percentile per scene, and the same for the frames
-// in which a giraffe flashes (its glow pass).
+// in which a giraffe flashes (its glow pass), in wall time (the budget) and in
+// the process's CPU time (all of the renderer's threads; steadier than wall
+// time on a machine shared with other work).
+//   scene_cost [UNTIL_MS] [--each]   --each also lists every frame's cost
 #include <epoxy/gl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,14 +26,25 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kBudgetMs = 1000.0 / 30;  // one update and one render at 30 a second
 
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Costs {
+  std::vector<double> wall_ms, cpu_ms;
+};
+
 class TimedGame : public StarterKit::Game {
  public:
-  using Game::Game;
-  std::map<std::string, std::vector<double>> cost_ms;  // by scene name
+  TimedGame(const StarterKit::Options& options, bool each) : Game(options), each(each) {}
+  std::map<std::string, Costs> costs;  // by scene name
 
  protected:
   void OnUpdateFrame() override {
     start = Clock::now();
+    start_cpu = CpuMs();
     Game::OnUpdateFrame();
   }
   void OnRenderFrame() override {
@@ -36,17 +52,27 @@ class TimedGame : public StarterKit::Game {
     glFinish();
     if (!CurScene()) return;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    cost_ms[CurScene()->Name()].push_back(ms);
+    const double cpu = CpuMs() - start_cpu;
+    std::string name = CurScene()->Name();
+    costs[name].wall_ms.push_back(ms);
+    costs[name].cpu_ms.push_back(cpu);
     // The frames a giraffe flashes in, on their own row as well.
     for (const auto& actor : CurScene()->Actors())
       if (auto* giraffe = dynamic_cast<Effects::Giraff*>(actor.get()); giraffe && giraffe->Blink()) {
-        cost_ms[CurScene()->Name() + " flash"].push_back(ms);
+        name += " flash";
+        costs[name].wall_ms.push_back(ms);
+        costs[name].cpu_ms.push_back(cpu);
         break;
       }
+    if (each)
+      std::printf("frame %5lld  %6lld ms  %-18s wall %7.2f ms  cpu %7.2f ms\n", static_cast<long long>(UpdateIndex()),
+                  static_cast<long long>(UpdateIndex() * 1000 / 30), name.c_str(), ms, cpu);
   }
 
  private:
+  bool each;
   Clock::time_point start;
+  double start_cpu = 0;
 };
 
 double Percentile(std::vector<double> v, double p) {
@@ -57,7 +83,14 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::int64_t until = argc > 1 ? std::atoll(argv[1]) : 53000;
+  std::int64_t until = 53000;
+  bool each = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--each") == 0)
+      each = true;
+    else
+      until = std::atoll(argv[i]);
+  }
   std::filesystem::path frames = std::filesystem::temp_directory_path() / ("scene_cost_" + std::to_string(getpid()));
   std::filesystem::create_directories(frames);
   std::filesystem::current_path(KETTLE_RUN_DIR);
@@ -69,14 +102,16 @@ int main(int argc, char** argv) {
   options.until_ms = until;
   options.seed = 1;
   {
-    TimedGame game(options);
+    TimedGame game(options, each);
     game.Run(StarterKit::Game::updates_per_second, StarterKit::Game::frames_per_second);
     std::printf("frame cost (update + render, GL finished) at 1280 x 720, show time 0 to %lld ms\n",
                 static_cast<long long>(until));
-    for (const auto& [scene, costs] : game.cost_ms)
-      std::printf("  %-18s %5zu frames   median %7.2f ms   p95 %7.2f ms   max %7.2f ms%s\n", scene.c_str(),
-                  costs.size(), Percentile(costs, 0.5), Percentile(costs, 0.95), Percentile(costs, 1.0),
-                  Percentile(costs, 0.95) > kBudgetMs ? "   over budget" : "");
+    std::printf("  %-18s %6s   %-34s   %-28s\n", "", "", "wall ms: median    p95     max", "cpu ms: median     p95");
+    for (const auto& [scene, c] : game.costs)
+      std::printf("  %-18s %5zu frames   %7.2f %7.2f %7.2f   %7.2f %7.2f%s\n", scene.c_str(), c.wall_ms.size(),
+                  Percentile(c.wall_ms, 0.5), Percentile(c.wall_ms, 0.95), Percentile(c.wall_ms, 1.0),
+                  Percentile(c.cpu_ms, 0.5), Percentile(c.cpu_ms, 0.95),
+                  Percentile(c.wall_ms, 0.95) > kBudgetMs ? "   p95 over budget" : "");
   }
   std::filesystem::remove_all(frames);
   return 0;
