@@ -4,7 +4,11 @@
 // in which a giraffe flashes (its glow pass), in wall time (the budget) and in
 // the process's CPU time (all of the renderer's threads; steadier than wall
 // time on a machine shared with other work).
-//   scene_cost [UNTIL_MS] [--each]   --each also lists every frame's cost
+//   scene_cost [UNTIL_MS] [SCENE ...] [--each]
+// UNTIL_MS defaults to the end of "ninja". Named scenes are the only ones
+// drawn (the others are updated but not rendered), so one late scene can be
+// measured without paying for the frames before it. --each also lists every
+// frame's cost.
 #include <epoxy/gl.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,7 @@ class TimedGame : public StarterKit::Game {
  public:
   TimedGame(const StarterKit::Options& options, bool each) : Game(options), each(each) {}
   std::map<std::string, Costs> costs;  // by scene name
+  std::set<std::string> only;          // empty: every scene
 
  protected:
   void OnUpdateFrame() override {
@@ -48,6 +54,7 @@ class TimedGame : public StarterKit::Game {
     Game::OnUpdateFrame();
   }
   void OnRenderFrame() override {
+    if (!only.empty() && (!CurScene() || !only.contains(CurScene()->Name()))) return;
     Game::OnRenderFrame();
     glFinish();
     if (!CurScene()) return;
@@ -83,13 +90,16 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::int64_t until = 53000;
+  std::int64_t until = 123136;
   bool each = false;
+  std::set<std::string> only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--each") == 0)
       each = true;
-    else
+    else if (i == 1)
       until = std::atoll(argv[i]);
+    else
+      only.insert(argv[i]);
   }
   std::filesystem::path frames = std::filesystem::temp_directory_path() / ("scene_cost_" + std::to_string(getpid()));
   std::filesystem::create_directories(frames);
@@ -103,6 +113,7 @@ int main(int argc, char** argv) {
   options.seed = 1;
   {
     TimedGame game(options, each);
+    game.only = only;
     game.Run(StarterKit::Game::updates_per_second, StarterKit::Game::frames_per_second);
     std::printf("frame cost (update + render, GL finished) at 1280 x 720, show time 0 to %lld ms\n",
                 static_cast<long long>(until));

@@ -1,4 +1,5 @@
-// The executable's entry: hands the command line to the show.
-#include "show/Main.h"
+// The executable's entry: the show and its media travel inside it (see
+// launcher/Launcher.h); the records come from the packer.
+#include "launcher/Launcher.h"
 
-int main(int argc, char** argv) { return StarterKit::Main(argc, argv); }
+int main(int argc, char** argv) { return Launcher::Main(argc, argv, compressed); }

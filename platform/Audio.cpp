@@ -4,9 +4,15 @@
 #include <alsa/asoundlib.h>
 #include <mpg123.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "platform/Files.h"
 
 namespace Platform::Audio {
 
@@ -15,6 +21,8 @@ namespace {
 // One decoded file. The decoder and the converter are touched only with the
 // audio device locked, because SDL's audio thread reads them in the callback.
 struct Stream {
+  FileContents file;     // the compressed bytes the decoder reads through ReadAt and SeekTo
+  std::size_t position = 0;
   mpg123_handle* decoder = nullptr;
   SDL_AudioStream* converter = nullptr;
   bool is_playing = false;
@@ -51,6 +59,29 @@ bool Fail(int code) {
 bool Succeed() {
   TheDevice().last_error = OK;
   return true;
+}
+
+// The decoder's reader over the file's bytes in memory, like read() and lseek().
+mpg123_ssize_t ReadAt(void* handle, void* out, size_t count) {
+  Stream& s = *static_cast<Stream*>(handle);
+  const std::size_t n = std::min(count, s.file.bytes.size() - s.position);
+  std::memcpy(out, s.file.bytes.data() + s.position, n);
+  s.position += n;
+  return static_cast<mpg123_ssize_t>(n);
+}
+
+off_t SeekTo(void* handle, off_t offset, int whence) {
+  Stream& s = *static_cast<Stream*>(handle);
+  const off_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<off_t>(s.position)
+                     : whence == SEEK_END ? static_cast<off_t>(s.file.bytes.size())
+                                          : -1;
+  if (base < 0 || base + offset < 0 || base + offset > static_cast<off_t>(s.file.bytes.size())) {
+    errno = EINVAL;
+    return -1;
+  }
+  s.position = static_cast<std::size_t>(base + offset);
+  return static_cast<off_t>(s.position);
 }
 
 // Pulls decoded bytes of one stream into the converter until it can serve `bytes`.
@@ -120,6 +151,8 @@ std::uint32_t StreamCreateFile(const std::string& file_name) {
   if (!OpenDecoderLibrary()) return Fail(ERROR_FILEFORM), 0;
 
   auto s = std::make_unique<Stream>();
+  s->file = ReadFile(file_name);
+  if (!s->file.Ok()) return Fail(ERROR_FILEOPEN), 0;
   s->decoder = mpg123_new(nullptr, nullptr);
   if (!s->decoder) return Fail(ERROR_FILEFORM), 0;
   mpg123_param(s->decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
@@ -128,7 +161,9 @@ std::uint32_t StreamCreateFile(const std::string& file_name) {
   mpg123_format_none(s->decoder);
   for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
     mpg123_format(s->decoder, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  if (mpg123_open(s->decoder, file_name.c_str()) != MPG123_OK) return Fail(ERROR_FILEOPEN), 0;
+  if (mpg123_replace_reader_handle(s->decoder, ReadAt, SeekTo, nullptr) != MPG123_OK ||
+      mpg123_open_handle(s->decoder, s.get()) != MPG123_OK)
+    return Fail(ERROR_FILEFORM), 0;
 
   long rate = 0;
   int channels = 0, encoding = 0;

@@ -1,6 +1,7 @@
 #include "show/LineUp.h"
 
 #include "effects/Giraff.h"
+#include "effects/Ninja.h"
 #include "effects/Rariru.h"
 #include "effects/Stars.h"
 #include "effects/SubtitleDude.h"
@@ -48,7 +49,12 @@ std::vector<std::shared_ptr<Scene>> BuildLineUp() {
   auto greetings = std::make_shared<Scene>("greetings");
   greetings->AddActor(stars);
   greetings->AddActor(dude);
+  // "ninja": the sentence spelled over the picture. The window loads the
+  // picture itself; the scene's Load then finds the actor loaded.
+  auto ninja_giraffe = std::make_shared<Effects::Ninja>(4);
+  ninja_giraffe->Load("img/ninja.png");
   auto ninja = std::make_shared<Scene>("ninja");
+  ninja->AddActor(ninja_giraffe);
   auto egg = std::make_shared<Scene>("egg");
   egg->AddActor(dude);
   auto credits = std::make_shared<Scene>("credits");

@@ -1,13 +1,12 @@
 #include "toolkit/ShaderProgram.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <glm/gtc/type_ptr.hpp>
-#include <iterator>
+#include <ios>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/Files.h"
 #include "toolkit/GLError.h"
 
 namespace Utils {
@@ -53,17 +52,12 @@ void ShaderProgram::LoadFromString(const std::string& source, GLenum type) {
 
 void ShaderProgram::LoadFromFile(const std::string& fn, GLenum type) {
   filename = fn;
-  std::ifstream in(fn, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (!std::filesystem::exists(fn, ec)) return;  // a missing file is skipped without a shader
-    throw std::ios_base::failure("cannot open shader file " + fn);
-  }
-  // A file that opens but cannot be read (a directory, an I/O error) is an
+  const Platform::FileContents file = Platform::ReadFile(fn);
+  if (file.status == Platform::FileContents::Status::Missing) return;  // a missing file is skipped without a shader
+  // A file that exists but cannot be read (a folder, an I/O error) is an
   // error, not an empty source.
-  in.exceptions(std::ios::badbit);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  LoadFromString(text, type);
+  if (!file.Ok()) throw std::ios_base::failure("cannot read shader file " + fn + ": " + file.error);
+  LoadFromString(std::string(file.Text()), type);
   filename.clear();
 }
 

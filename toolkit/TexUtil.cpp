@@ -4,9 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
+
+#include "platform/Files.h"
 
 namespace TexLib {
 
@@ -31,10 +32,17 @@ TexUtil::ScopedPixelStore::~ScopedPixelStore() { glPixelStorei(pname, previous);
 
 GLuint TexUtil::CreateTextureFromFile(const std::string& path) {
   // Decode first: a file that cannot be read must not leave a GL object behind.
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+  const Platform::FileContents file = Platform::ReadFile(path);
+  if (file.status == Platform::FileContents::Status::Missing)
     throw std::runtime_error(OneLine(path + ": cannot load the image: no such file"));
-  SurfacePtr bitmap(IMG_Load(path.c_str()), SDL_FreeSurface);
+  if (!file.Ok()) throw std::runtime_error(OneLine(path + ": cannot load the image: " + file.error));
+  // The extension is the decoder's hint, as when it opens a file by name.
+  const std::size_t dot = path.rfind('.');
+  const bool has_extension = dot != std::string::npos && path.find('/', dot) == std::string::npos;
+  const std::string extension = has_extension ? path.substr(dot + 1) : "";
+  SurfacePtr bitmap(IMG_LoadTyped_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1,
+                                     extension.c_str()),
+                    SDL_FreeSurface);
   if (!bitmap) throw std::runtime_error(OneLine(path + ": cannot load the image: " + IMG_GetError()));
   try {
     GLuint id = CreateTextureFromBitmap(bitmap.get());

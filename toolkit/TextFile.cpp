@@ -1,9 +1,8 @@
 #include "toolkit/TextFile.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "platform/Files.h"
 
 namespace Utils {
 
@@ -26,13 +25,12 @@ std::optional<T> ParseWhole(std::string_view field) {
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadLines(const std::string& file_name) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file_name, ec)) return std::nullopt;  // opens, but cannot be read
-  std::ifstream in(file_name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const Platform::FileContents file = Platform::ReadFile(file_name);
+  if (!file.Ok()) return std::nullopt;
+  return SplitLines(file.Text());
+}
 
+std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -14,6 +14,9 @@ namespace Utils {
 // The file's lines without their line ends; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::string& file_name);
 
+// The lines of a text without their line ends.
+std::vector<std::string> SplitLines(std::string_view text);
+
 // Leading and trailing white space removed.
 std::string_view Trim(std::string_view text);
 

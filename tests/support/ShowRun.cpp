@@ -13,10 +13,11 @@ namespace TestSupport {
 
 namespace fs = std::filesystem;
 
-ShowDir::ShowDir() {
+ShowDir::ShowDir(bool with_media) {
   std::random_device rd;
   path = fs::temp_directory_path() / ("kettle_show_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
   fs::create_directories(path);
+  if (!with_media) return;
   const fs::path run = KETTLE_RUN_DIR;
   for (const char* linked : {"img", "mesh", "sound"}) fs::create_directory_symlink(run / linked, path / linked);
   fs::copy(run / "data", path / "data", fs::copy_options::recursive);
@@ -31,7 +32,8 @@ void ShowDir::WriteData(const std::string& name, const std::string& text) const 
   std::ofstream(path / "data" / name, std::ios::binary | std::ios::trunc) << text;
 }
 
-void ShowDir::EmptyFolder(const std::string& name) const {
+void ShowDir::EmptyFolder(const std::string& name) {
+  takes_files_away = true;
   fs::remove_all(path / name);  // a link or a copied folder
   fs::create_directory(path / name);
 }
@@ -44,15 +46,21 @@ std::string ReadFile(const fs::path& p) {
 }
 
 RunResult RunShow(const ShowDir& dir, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  return RunProgram(dir.TakesFilesAway() ? KETTLE_CODE_ONLY_SHOW_EXE : KETTLE_SHOW_EXE, dir, args, env);
+}
+
+RunResult RunProgram(const std::string& program, const ShowDir& dir, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env) {
   fs::path out = dir.Path() / "stdout.txt", err = dir.Path() / "stderr.txt";
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (chdir(dir.Path().c_str()) != 0) _exit(127);
     if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
+    unsetenv("MONO_BUNDLED_OPTIONS");
     for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
-    std::string exe = KETTLE_SHOW_EXE;
+    std::string exe = program;
     argv.push_back(exe.data());
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <ios>
 
+#include "platform/Files.h"
 #include "toolkit/InputError.h"
 #include "toolkit/TextFile.h"
 
@@ -55,27 +54,21 @@ std::string ReadListNumber(std::string_view text, std::string_view corner, const
 MeshFile MeshFile::Read(const std::string& fn, Options options) {
   MeshFile mesh;
   mesh.fn = fn;
-  std::error_code ec;
-  if (!std::filesystem::exists(fn, ec)) {
+  const Platform::FileContents file = Platform::ReadFile(fn);
+  if (file.status == Platform::FileContents::Status::Missing) {
     std::printf("File %s not found.\n", fn.c_str());
     std::fflush(stdout);
     mesh.status = Status::NotFound;
     return mesh;
   }
-  std::optional<std::vector<std::string>> lines;
-  try {
-    // A directory opens as a stream and then fails while being read.
-    if (!std::filesystem::is_directory(fn, ec)) lines = Utils::ReadLines(fn);
-  } catch (const std::ios_base::failure&) {
-    lines.reset();
-  }
-  if (!lines) {
+  if (!file.Ok()) {
     mesh.Reject(0, "expected a readable mesh file");
     return mesh;
   }
-  for (std::size_t i = 0; i < lines->size(); ++i) {
+  const std::vector<std::string> lines = Utils::SplitLines(file.Text());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto line = static_cast<std::int32_t>(i + 1);
-    const std::string what = mesh.ReadLine((*lines)[i], line, options);
+    const std::string what = mesh.ReadLine(lines[i], line, options);
     if (!what.empty()) {
       mesh.Reject(line, what);
       break;
