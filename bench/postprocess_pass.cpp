@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "BenchWindow.h"
@@ -91,8 +93,22 @@ int main() {
       {"blink_screen", Utils::SharedData::blink_screen_frag, Utils::SharedData::blink_screen_vert},
   };
   std::printf("one full-screen pass, %d x %d picture onto a %d x %d window, %d runs each\n", kW, kH, kW, kH, kRuns);
-  std::printf("%-20s %12s %12s %12s\n", "pass", "median ms", "min ms", "max ms");
+  std::printf("%-24s %12s %12s %12s\n", "pass", "median ms", "min ms", "max ms");
   int status = 0;
+  auto measure = [](const char* name, const std::function<void()>& draw) {
+    for (int i = 0; i < kWarmUp; ++i) draw();
+    std::vector<double> ms;
+    for (int i = 0; i < kRuns; ++i) {
+      glFinish();
+      const auto start = std::chrono::steady_clock::now();
+      draw();
+      glFinish();
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::printf("%-24s %12.2f %12.2f %12.2f\n", name, Median(ms), *std::min_element(ms.begin(), ms.end()),
+                *std::max_element(ms.begin(), ms.end()));
+    return Median(ms);
+  };
   for (const Pass& pass : passes) {
     Utils::ShaderProgram shader = Build(pass);
     if (!shader.IsLinked()) {
@@ -100,19 +116,27 @@ int main() {
       status = 1;
       continue;
     }
-    for (int i = 0; i < kWarmUp; ++i) DrawPass(fbo, shader);
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-      glFinish();
-      const auto start = std::chrono::steady_clock::now();
-      DrawPass(fbo, shader);
-      glFinish();
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::printf("%-20s %12.2f %12.2f %12.2f\n", pass.name, Median(ms), *std::min_element(ms.begin(), ms.end()),
-                *std::max_element(ms.begin(), ms.end()));
+    measure(pass.name, [&] { DrawPass(fbo, shader); });
     shader.Delete();
   }
 
+  // The glow as the effects draw it, through the framebuffer's one call:
+  // without the two-pass programs in the registry it is the single pass.
+  const Pass vertical = {"blink_screen_vertical", Utils::SharedData::blink_screen_vertical_frag,
+                         Utils::SharedData::blink_screen_vertical_vert};
+  const Pass horizontal = {"blink_screen_horizontal", Utils::SharedData::blink_screen_horizontal_frag,
+                           Utils::SharedData::blink_screen_horizontal_vert};
+  auto single = std::make_shared<Utils::ShaderProgram>(Build(passes[2]));
+  Utils::SharedData::Init();
+  const double one = measure("glow, one pass", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+  Utils::SharedData::AddShader(Utils::FBO::kBlinkVerticalPass, std::make_shared<Utils::ShaderProgram>(Build(vertical)));
+  Utils::SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass,
+                               std::make_shared<Utils::ShaderProgram>(Build(horizontal)));
+  const double two = measure("glow, two passes", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+  if (!fbo.BlinkScreenInTwoPasses()) {
+    std::fprintf(stderr, "the glow fell back to one pass\n");
+    status = 1;
+  }
+  std::printf("glow: one pass / two passes = %.2f\n", one / two);
   return status;
 }

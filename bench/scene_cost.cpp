@@ -1,13 +1,18 @@
 // Frame cost per scene: one update plus one render (finished on the GL) of the
 // real show at 1280 x 720, played on the virtual clock from the real timeline.
-// Prints the median and 95th percentile per scene and per scene and cue.
-//   scene_cost [UNTIL_MS] [--actors] [SCENE ...]
+// Prints the median and 95th percentile per scene, per scene and cue, and for
+// the frames in which a giraffe flashes (its glow pass), in wall time (the
+// budget) and in the process's CPU time (all of the renderer's threads;
+// steadier than wall time on a machine shared with other work).
+//   scene_cost [UNTIL_MS] [--actors] [--each] [SCENE ...]
 // UNTIL_MS defaults to the end of the show. Named scenes are the only ones
 // drawn (the others are updated but not rendered), so one late scene can be
 // measured without paying for the frames before it. --actors also times each
 // actor's update and render in the plain scenes (the render finished on the
-// GL before and after it, which costs a little overlap).
+// GL before and after it, which costs a little overlap); --each lists every
+// frame's cost.
 #include <epoxy/gl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +26,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "effects/Giraff.h"
 #include "show/Game.h"
 #include "show/LineUp.h"
 
@@ -28,6 +34,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Costs = std::map<std::string, std::vector<double>>;  // ms, by key
+
+constexpr double kBudgetMs = 1000.0 / 30;  // one update and one render at 30 a second
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
@@ -71,8 +85,9 @@ class TimedScene : public Scene {
 
 class TimedGame : public StarterKit::Game {
  public:
-  TimedGame(const StarterKit::Options& options, bool per_actor) : Game(options), per_actor(per_actor) {}
-  Costs by_scene, by_cue, by_actor;
+  TimedGame(const StarterKit::Options& options, bool per_actor, bool each)
+      : Game(options), per_actor(per_actor), each(each) {}
+  Costs by_scene, by_scene_cpu, by_cue, by_actor;
   std::set<std::string> only;  // empty: every scene
 
  protected:
@@ -88,6 +103,7 @@ class TimedGame : public StarterKit::Game {
   }
   void OnUpdateFrame() override {
     start = Clock::now();
+    start_cpu = CpuMs();
     Game::OnUpdateFrame();
   }
   void OnRenderFrame() override {
@@ -97,15 +113,30 @@ class TimedGame : public StarterKit::Game {
     Scene* scene = CurScene();
     if (!scene) return;
     const double ms = Ms(start);
-    by_scene[scene->Name()].push_back(ms);
+    const double cpu = CpuMs() - start_cpu;
+    std::string name = scene->Name();
+    by_scene[name].push_back(ms);
+    by_scene_cpu[name].push_back(cpu);
+    // The frames a giraffe flashes in, on their own row as well.
+    for (const auto& actor : scene->Actors())
+      if (auto* giraffe = dynamic_cast<Effects::Giraff*>(actor.get()); giraffe && giraffe->Blink()) {
+        name += " flash";
+        by_scene[name].push_back(ms);
+        by_scene_cpu[name].push_back(cpu);
+        break;
+      }
     ActorTimer* timer = scene->Timer();
     if (auto* timed = dynamic_cast<TimedScene*>(scene)) timer = timed->CueTimer();
     if (timer) by_cue[scene->Name() + " cue " + std::to_string(timer->CurCue())].push_back(ms);
+    if (each)
+      std::printf("frame %5lld  %6lld ms  %-18s wall %7.2f ms  cpu %7.2f ms\n", static_cast<long long>(UpdateIndex()),
+                  static_cast<long long>(UpdateIndex() * 1000 / 30), name.c_str(), ms, cpu);
   }
 
  private:
-  bool per_actor;
+  bool per_actor, each;
   Clock::time_point start;
+  double start_cpu = 0;
 };
 
 double Percentile(std::vector<double> v, double p) {
@@ -116,19 +147,22 @@ double Percentile(std::vector<double> v, double p) {
 void Print(const char* title, const Costs& costs) {
   std::printf("%s\n", title);
   for (const auto& [key, ms] : costs)
-    std::printf("  %-34s %5zu frames   median %7.2f ms   p95 %7.2f ms   max %7.2f ms\n", key.c_str(), ms.size(),
-                Percentile(ms, 0.5), Percentile(ms, 0.95), Percentile(ms, 1.0));
+    std::printf("  %-34s %5zu frames   median %7.2f ms   p95 %7.2f ms   max %7.2f ms%s\n", key.c_str(), ms.size(),
+                Percentile(ms, 0.5), Percentile(ms, 0.95), Percentile(ms, 1.0),
+                Percentile(ms, 0.95) > kBudgetMs ? "   p95 over budget" : "");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::int64_t until = argc > 1 ? std::atoll(argv[1]) : 163072;  // the "stop" mark
-  bool per_actor = false;
+  bool per_actor = false, each = false;
   std::set<std::string> only;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--actors") == 0)
       per_actor = true;
+    else if (std::strcmp(argv[i], "--each") == 0)
+      each = true;
     else
       only.insert(argv[i]);
   }
@@ -143,12 +177,13 @@ int main(int argc, char** argv) {
   options.until_ms = until;
   options.seed = 1;
   {
-    TimedGame game(options, per_actor);
+    TimedGame game(options, per_actor, each);
     game.only = only;
     game.Run(StarterKit::Game::updates_per_second, StarterKit::Game::frames_per_second);
     std::printf("frame cost (update + render, GL finished) at 1280 x 720, show time 0 to %lld ms\n",
                 static_cast<long long>(until));
-    Print("by scene", game.by_scene);
+    Print("by scene (wall)", game.by_scene);
+    Print("by scene (cpu)", game.by_scene_cpu);
     Print("by scene and cue", game.by_cue);
     if (per_actor) Print("by actor (plain scenes)", game.by_actor);
   }

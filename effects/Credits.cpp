@@ -166,10 +166,5 @@ void Credits::DrawBackdropAndZombie() const {
 
 void Credits::FlashPass() {
   fbo->RenderToScreen(true);
-  shader_blink->Use();
-    shader_blink->SetUniform("brightness", brightness);
-    fbo->BindColorTexture();
-      fbo->DrawFramebuffer(*shader_blink);
-    fbo->UnbindColorTexture();
-  shader_blink->DontUse();
+  fbo->DrawBlinkScreen(*shader_blink, brightness);
 }

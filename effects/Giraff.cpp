@@ -169,8 +169,11 @@ void Giraff::Render(GLenum) {
 
   // Each pass clears the screen first: what earlier actors drew this frame
   // is gone, the pass is the frame's background.
-  if (noise) ScreenPass(*shader, std::nullopt);
-  if (flash) ScreenPass(*shader_blink, brightness);
+  if (noise) NoisePass();
+  if (flash) {
+    fbo->RenderToScreen(true);
+    fbo->DrawBlinkScreen(*shader_blink, brightness);
+  }
 
   // A second pop of the kinds DrawGiraffe saved: one saved value per kind, so
   // this re-applies what they were before the giraffe, after the passes.
@@ -180,14 +183,13 @@ void Giraff::Render(GLenum) {
   glPopMatrix();
 }
 
-void Giraff::ScreenPass(const Utils::ShaderProgram& pass, std::optional<float> flash_brightness) {
+void Giraff::NoisePass() {
   fbo->RenderToScreen(true);
-  pass.Use();
-  if (flash_brightness) pass.SetUniform("brightness", *flash_brightness);
+  shader->Use();
     fbo->BindColorTexture();
-      fbo->DrawFramebuffer(pass);
+      fbo->DrawFramebuffer(*shader);
     fbo->UnbindColorTexture();
-  pass.DontUse();
+  shader->DontUse();
 }
 
 void Giraff::DrawGiraffe() {

@@ -59,9 +59,8 @@ class Giraff : public VBO::VertexBufferObjectSep, public Actor {
  private:
   void DrawGiraffe();
   void RenderLabel(const Label& label) const;
-  // Puts the off-screen picture on the cleared screen through a pass; the
-  // flash pass also gets its brightness.
-  void ScreenPass(const Utils::ShaderProgram& pass, std::optional<float> flash_brightness);
+  // Puts the off-screen picture on the cleared screen as grey white noise.
+  void NoisePass();
 
   std::optional<Utils::Texture> tex;  // the skin; none when its image is missing or after CleanUp
   std::shared_ptr<const TexLib::TextureFont> font;

@@ -151,12 +151,7 @@ void Ninja::Render() {
     // On purpose: when the noise pass ran in this frame too, this second
     // return to the screen clears it again, so a flash hides the noise.
     fbo->RenderToScreen(true);
-    shader_blink->Use();
-    shader_blink->SetUniform("brightness", brightness);
-      fbo->BindColorTexture();
-        fbo->DrawFramebuffer(*shader_blink);
-      fbo->UnbindColorTexture();
-    shader_blink->DontUse();
+    fbo->DrawBlinkScreen(*shader_blink, brightness);
   }
 
   // The texture environment is applied twice on purpose: one saved value per

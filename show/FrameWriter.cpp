@@ -1,15 +1,26 @@
 #include "show/FrameWriter.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <vector>
 
 #include "platform/ImageFile.h"
 
 namespace StarterKit {
+
+namespace {
+
+// zlib's fastest level: a frame compresses in a few tens of milliseconds,
+// about a third of the smallest level's time, for files a little larger.
+constexpr int kCompressionLevel = 1;
+
+}  // namespace
+
+FrameWriter::FrameWriter(std::string folder_, int writers_)
+    : folder(std::move(folder_)), writer_count(std::max(1, writers_)) {}
+
+FrameWriter::~FrameWriter() { Finish(); }
 
 std::string FrameWriter::PathFor(std::int64_t frame) const {
   char name[32];
@@ -17,24 +28,123 @@ std::string FrameWriter::PathFor(std::int64_t frame) const {
   return (std::filesystem::path(folder) / name).string();
 }
 
-bool FrameWriter::Write(std::int64_t frame, int width, int height) const {
-  std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+bool FrameWriter::Write(std::int64_t frame, int width, int height) {
+  if (finished || failed) return false;
+  if (writers.empty())
+    for (int i = 0; i < writer_count; ++i) writers.emplace_back([this] { WriterLoop(); });
+
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  if (pbo[0] == 0) glGenBuffers(2, pbo);
+  // The read goes into the buffer not holding the pending frame.
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo[next_pbo]);
+  if (bytes != pbo_bytes) {
+    HandOverPending();  // still in the other buffer at the old size
+    for (GLuint b : pbo) {
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, b);
+      glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo[next_pbo]);
+    pbo_bytes = bytes;
+  }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Every other read of the show goes to client memory.
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 
-  // GL gives the bottom row first; pictures want the top row first, opaque.
-  std::vector<std::uint8_t> picture(pixels.size());
-  const size_t row = static_cast<size_t>(width) * 4;
-  for (int r = 0; r < height; ++r)
-    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - r) * row), row,
-                picture.begin() + static_cast<std::ptrdiff_t>(r * row));
-  for (size_t i = 3; i < picture.size(); i += 4) picture[i] = 255;
+  HandOverPending();
+  pending.frame = frame;
+  pending.width = width;
+  pending.height = height;
+  has_pending = true;
+  next_pbo ^= 1;
+  return !failed;
+}
 
-  const std::string path = PathFor(frame);
-  if (Platform::SavePng(path, width, height, picture)) return true;
-  std::fprintf(stderr, "%s: cannot write the captured frame\n", path.c_str());
-  return false;
+void FrameWriter::HandOverPending() {
+  if (!has_pending) return;
+  has_pending = false;
+  Job job = std::move(pending);
+  pending = Job{};
+  {
+    std::unique_lock lock(mutex);
+    if (!spare.empty()) {
+      job.pixels = std::move(spare.back());
+      spare.pop_back();
+    }
+  }
+  const std::size_t bytes = static_cast<std::size_t>(job.width) * job.height * 4;
+  job.pixels.resize(bytes);
+  // The pending frame sits in the buffer the next read does not use.
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo[next_pbo ^ 1]);
+  if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT)) {
+    std::memcpy(job.pixels.data(), mapped, bytes);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+  } else {
+    std::fprintf(stderr, "%s: cannot read the captured frame back\n", PathFor(job.frame).c_str());
+    failed = true;
+  }
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  if (!failed) Enqueue(std::move(job));
+}
+
+void FrameWriter::Enqueue(Job job) {
+  std::unique_lock lock(mutex);
+  // Room for one frame per writer waiting behind the ones being written.
+  room_ready.wait(lock, [this] { return queue.size() < static_cast<std::size_t>(writer_count) || failed; });
+  if (failed) return;
+  queue.push_back(std::move(job));
+  work_ready.notify_one();
+}
+
+void FrameWriter::WriterLoop() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex);
+      work_ready.wait(lock, [this] { return !queue.empty() || stopping; });
+      if (queue.empty()) return;
+      job = std::move(queue.front());
+      queue.pop_front();
+      room_ready.notify_one();
+    }
+    if (!failed) {
+      // The file is opaque, as the screen looks.
+      for (std::size_t i = 3; i < job.pixels.size(); i += 4) job.pixels[i] = 255;
+      Platform::PngOptions how;
+      how.compression_level = kCompressionLevel;
+      how.bottom_row_first = true;
+      std::string why;
+      const std::string path = PathFor(job.frame);
+      if (!Platform::SavePng(path, job.width, job.height, job.pixels, how, &why) && !failed.exchange(true))
+        std::fprintf(stderr, "%s: cannot write the captured frame: %s\n", path.c_str(), why.c_str());
+    }
+    std::unique_lock lock(mutex);
+    spare.push_back(std::move(job.pixels));
+    if (failed) {
+      queue.clear();  // a full disk takes no more frames
+      room_ready.notify_all();
+    }
+  }
+}
+
+bool FrameWriter::Finish() {
+  if (finished) return !failed;
+  finished = true;
+  if (!failed) HandOverPending();
+  has_pending = false;
+  if (pbo[0] != 0) {
+    glDeleteBuffers(2, pbo);
+    pbo[0] = pbo[1] = 0;
+  }
+  {
+    std::unique_lock lock(mutex);
+    stopping = true;
+  }
+  work_ready.notify_all();
+  for (auto& w : writers) w.join();
+  writers.clear();
+  return !failed;
 }
 
 }  // namespace StarterKit

@@ -1,25 +1,77 @@
-// Writes the picture on screen to a numbered PNG file: the frames of a
-// capture run ("frame_000042.png" for update 42).
+// Writes the pictures on screen to numbered PNG files: the frames of a
+// capture run ("frame_000042.png" for update 42), off the render thread.
+//
+// Each Write starts reading the back buffer into a pixel-buffer object, so
+// the GL is not waited for, and hands the frame of the previous Write to a
+// small pool of writer threads that compress (at a fast level) and write
+// while the show renders on. At most a few frames wait for them; a Write
+// beyond that waits for a writer to finish one.
 #pragma once
 
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace StarterKit {
 
 class FrameWriter {
  public:
-  explicit FrameWriter(std::string folder) : folder(std::move(folder)) {}
+  static constexpr int default_writers = 2;
+
+  explicit FrameWriter(std::string folder, int writers = default_writers);
+  // Finish()es: no frame handed over is lost.
+  ~FrameWriter();
+  FrameWriter(const FrameWriter&) = delete;
+  FrameWriter& operator=(const FrameWriter&) = delete;
 
   // The file name of update `frame`'s picture inside the folder.
   std::string PathFor(std::int64_t frame) const;
-  // Reads the back buffer (width x height from the origin) and writes it, top
-  // row first and opaque. A file that cannot be written is reported on
-  // standard error and returns false.
-  bool Write(std::int64_t frame, int width, int height) const;
+  // Reads the back buffer (width x height from the origin) as update `frame`'s
+  // picture, written top row first and opaque. Returns false once a frame
+  // could not be written (each failure is reported on standard error with the
+  // file's name and the reason); the frames after it are not written.
+  bool Write(std::int64_t frame, int width, int height);
+  // Hands over the last frame read, waits until every frame is written and
+  // stops the writers. Needs the GL context of the Write calls when a frame is
+  // still being read. Returns false when any frame could not be written.
+  bool Finish();
 
  private:
+  struct Job {
+    std::int64_t frame = 0;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // RGBA, bottom row first, as read
+  };
+  void HandOverPending();
+  void Enqueue(Job job);
+  void WriterLoop();
+
   std::string folder;
+  int writer_count;
+  std::vector<std::thread> writers;
+
+  // The pixel-buffer objects, used in turn: one is being filled while the
+  // other one's frame is handed over.
+  GLuint pbo[2] = {0, 0};
+  std::size_t pbo_bytes = 0;
+  int next_pbo = 0;
+  bool has_pending = false;
+  Job pending;  // frame, width and height of the read under way
+
+  std::mutex mutex;
+  std::condition_variable work_ready, room_ready;
+  std::deque<Job> queue;
+  std::vector<std::vector<std::uint8_t>> spare;  // buffers the writers are done with
+  bool stopping = false;
+  std::atomic<bool> failed{false};
+  bool finished = false;
 };
 
 }  // namespace StarterKit

@@ -140,8 +140,14 @@ void Game::OnRenderFrame() {
   glRotatef(rotAngle, 0, 1, 0);
   if (cur_scene) cur_scene->Render();
 
-  if (frame_writer && last_update_index % options.capture_every == 0)
-    frame_writer->Write(last_update_index, NativeWindow().Width(), NativeWindow().Height());
+  if (frame_writer && last_update_index % options.capture_every == 0 &&
+      !frame_writer->Write(last_update_index, NativeWindow().Width(), NativeWindow().Height())) {
+    // A capture with a frame missing is no capture: stop, and say so in the status.
+    exit_status = 1;
+    CleanUp();
+    Close();
+    return;
+  }
   NativeWindow().SwapBuffers();
 }
 
@@ -170,6 +176,8 @@ void Game::CleanUp() {
   if (is_cleaned_up) return;  // a held Escape repeats its key-down
   is_cleaned_up = true;
   ++clean_up_count;
+  // Every frame read so far reaches the disk before the show lets go.
+  if (frame_writer && !frame_writer->Finish()) exit_status = 1;
   for (auto& s : scenes) s->CleanUp();
   if (sound) sound->CleanUp();
   if (capt && !options.record_marks.empty() && !capt->DumpToFile(options.record_marks))

@@ -34,11 +34,13 @@ class Game : public Platform::GameWindow {
   explicit Game(const Options& options = {});
   ~Game() override;
 
-  // Releases every scene in creation order, then the music. Runs once.
+  // Waits for the captured frames to be written, releases every scene in
+  // creation order, then the music. Runs once.
   void CleanUp();
   void Keyboard_KeyDown(Platform::Key key);
 
-  // 0 after a normal end; 1 when the GL was refused or loading failed.
+  // 0 after a normal end; 1 when the GL was refused, loading failed or a
+  // captured frame could not be written.
   int ExitStatus() const { return exit_status; }
   Scene* FindScene(const std::string& name) const;
   Scene* CurScene() const { return cur_scene; }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "toolkit/FBO.h"
 #include "toolkit/GLError.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
@@ -72,6 +73,11 @@ void LoadSharedResources() {
   SharedData::AddShader("distort_horizontal",
                         ScreenPass(SharedData::distort_horizontal_frag, SharedData::distort_horizontal_vert));
   SharedData::AddShader("blink_screen", ScreenPass(SharedData::blink_screen_frag, SharedData::blink_screen_vert));
+  // The same glow in two cheaper passes, which the framebuffer's glow call prefers.
+  SharedData::AddShader(Utils::FBO::kBlinkVerticalPass,
+                        ScreenPass(SharedData::blink_screen_vertical_frag, SharedData::blink_screen_vertical_vert));
+  SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass,
+                        ScreenPass(SharedData::blink_screen_horizontal_frag, SharedData::blink_screen_horizontal_vert));
 
   Utils::GLError::Query("after shared resources");
   Utils::GLError::SetOutput(true);

@@ -96,6 +96,59 @@ void main() {
 }
 )";
 
+// The same glow in two passes. Bilinear filtering is separable, so the 16 x 6
+// grid of samples above equals 16 vertical samples taken at each column's
+// centre (linear in t only), then 6 horizontal samples of those column sums
+// taken on their own row (linear in s only): 22 taps instead of 96.
+//
+// The first pass writes the column sums into a float target that has the
+// picture's width and the screen's height: its pixel (x, y) holds the sum for
+// column x at the texture coordinate t that the screen's row y samples, so the
+// quad is drawn exactly as the final pass draws it.
+const char* const SharedData::blink_screen_vertical_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_vertical_frag = R"(#version 150
+uniform sampler2D rendered_texture;
+
+in vec2 texcoord;
+
+out vec4 color;
+
+void main() {
+  float s = gl_FragCoord.x / float(textureSize(rendered_texture, 0).x);
+  vec4 sum = vec4(0.0);
+  for (int i = -8; i < 8; ++i)
+    sum += texture(rendered_texture, vec2(s, texcoord.t + float(i) * 0.004));
+  color = sum * 0.25;
+}
+)";
+
+// The second pass: the column sums from unit 1, read on this fragment's own
+// row of them (`first_row` is the screen row where they start), the picture
+// itself from unit 0 for the centre sample; then the square, the threshold
+// on the centre's red and the flash, as in the single pass.
+const char* const SharedData::blink_screen_horizontal_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_horizontal_frag = R"(#version 150
+uniform sampler2D rendered_texture;
+uniform sampler2D column_sums;
+uniform float first_row;
+uniform float brightness;
+
+in vec2 texcoord;
+
+out vec4 color;
+
+void main() {
+  float t = (gl_FragCoord.y - first_row) / float(textureSize(column_sums, 0).y);
+  vec4 sum = vec4(0.0);
+  for (int j = -3; j < 3; ++j)
+    sum += texture(column_sums, vec2(texcoord.s + float(j) * 0.004, t));
+  vec4 c = texture(rendered_texture, texcoord);
+  float k = c.r < 0.3 ? 0.012 : (c.r < 0.5 ? 0.009 : 0.0075);
+  color = sum * sum * k + c;
+  color = color + vec4(brightness, brightness, brightness, 0.0);
+}
+)";
+
 // Grid points go through untouched; the geometry stage transforms what it emits.
 // vColor carries the field record: gradient in xyz, field value in w.
 const char* const SharedData::isosurface_vert = R"(#version 150

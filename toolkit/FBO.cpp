@@ -22,6 +22,11 @@ constexpr float pixel_shift = 0.375f;
 // Depth of the plain textured quad, inside the frame's -1 ... 1.
 constexpr float plain_quad_z = -0.2f;
 
+// The column sums of the glow reach 4 (16 taps of a quarter): half floats
+// would round them to a thousandth, which the square makes visible.
+constexpr GLint column_sums_format = GL_RGBA32F;
+constexpr GLenum column_sums_unit = GL_TEXTURE1;
+
 }  // namespace
 
 FBO::FBO(int width_, int height_) : width(width_), height(height_) {}
@@ -148,6 +153,97 @@ void FBO::DrawFramebuffer() const {
 void FBO::DrawDepthbuffer() const {
   if (!depth_tex) throw std::logic_error("off-screen framebuffer without a depth texture drawn");
   DrawTexturedQuad(*depth_tex);
+}
+
+bool FBO::ColumnSumsFor(int rows) {
+  if (float_target_refused || rows <= 0) return false;
+  if (column_fbo != 0 && rows == column_rows) return true;
+  GLint previous_texture = 0, previous_draw = 0, previous_read = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_texture);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_draw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
+  if (column_tex == 0) {
+    glGenTextures(1, &column_tex);
+    glBindTexture(GL_TEXTURE_2D, column_tex);
+    TexLib::TexUtil::LabelObject(GL_TEXTURE, column_tex, "glow column sums");
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  glBindTexture(GL_TEXTURE_2D, column_tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, column_sums_format, width, rows, 0, GL_RGBA, GL_FLOAT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_texture));
+  if (column_fbo == 0) {
+    glGenFramebuffers(1, &column_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, column_fbo);
+    TexLib::TexUtil::LabelObject(GL_FRAMEBUFFER, column_fbo, "glow column pass");
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, column_fbo);
+  }
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, column_tex, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
+  if (!complete) {
+    glDeleteFramebuffers(1, &column_fbo);
+    glDeleteTextures(1, &column_tex);
+    column_fbo = column_tex = 0;
+    float_target_refused = true;  // the single pass from now on
+    return false;
+  }
+  column_rows = rows;
+  return true;
+}
+
+void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
+  const auto vertical = SharedData::GetShader(kBlinkVerticalPass);
+  const auto horizontal = SharedData::GetShader(kBlinkHorizontalPass);
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  blink_in_two_passes = color_tex && vertical && horizontal && vertical->IsLinked() && horizontal->IsLinked() &&
+                        ColumnSumsFor(viewport[3]);
+  if (!blink_in_two_passes) {
+    blink_screen.Use();
+    blink_screen.SetUniform("brightness", brightness);
+    BindColorTexture();
+    DrawFramebuffer(blink_screen);
+    UnbindColorTexture();
+    blink_screen.DontUse();
+    return;
+  }
+
+  // Vertical: the column sums into the float target, whose rows are the
+  // viewport's rows, unblended and untested whatever the caller has on.
+  GLint previous_draw = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_draw);
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, column_fbo);
+  glViewport(0, 0, width, column_rows);
+  for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP})
+    glDisable(cap);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  vertical->Use();
+  vertical->SetUniform("rendered_texture", GLint{0});
+  BindColorTexture();
+  DrawFramebuffer(*vertical);
+  glPopAttrib();
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
+
+  // Horizontal: to where the caller draws, as the single pass would.
+  horizontal->Use();
+  horizontal->SetUniform("rendered_texture", GLint{0});
+  horizontal->SetUniform("column_sums", GLint{column_sums_unit - GL_TEXTURE0});
+  horizontal->SetUniform("first_row", static_cast<GLfloat>(viewport[1]));
+  horizontal->SetUniform("brightness", brightness);
+  glActiveTexture(column_sums_unit);
+  glBindTexture(GL_TEXTURE_2D, column_tex);
+  glActiveTexture(GL_TEXTURE0);
+  DrawFramebuffer(*horizontal);
+  glActiveTexture(column_sums_unit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  UnbindColorTexture();  // unit 0 active again
+  horizontal->DontUse();
 }
 
 void FBO::DrawTexturedQuad(const Texture& tex) const {

@@ -11,6 +11,11 @@
 //       fbo.DrawFramebuffer(shader);
 //     fbo.UnbindColorTexture();
 //   shader.DontUse();
+//
+// The glow and flash of "blink_screen" is one call instead of the last five
+// lines:
+//   fbo.RenderToScreen(true);
+//   fbo.DrawBlinkScreen(*shader_blink, brightness);
 #pragma once
 
 #include <epoxy/gl.h>
@@ -26,6 +31,10 @@ class ShaderProgram;
 
 class FBO {
  public:
+  // Registry names of the two-pass form of "blink_screen".
+  static constexpr const char* kBlinkVerticalPass = "blink_screen_vertical";
+  static constexpr const char* kBlinkHorizontalPass = "blink_screen_horizontal";
+
   // Stores the size; makes no GL object.
   FBO(int width, int height);
 
@@ -68,12 +77,27 @@ class FBO {
   void DrawFramebuffer() const;
   void DrawDepthbuffer() const;
 
+  // The glow and flash of "blink_screen" (passed as `blink_screen`, the
+  // registry's single-pass program) from the colour texture over the current
+  // viewport, lifted by `brightness`. It takes the two-pass form from the
+  // registry when both of its programs are there and this GL renders to a
+  // float target (22 taps a pixel instead of 96, the same picture); otherwise
+  // it draws `blink_screen` itself. Either way it leaves what the plain
+  // sequence leaves: no program in use, no texture bound, unit 0 active, and
+  // the GL state, framebuffer binding and viewport as they were.
+  void DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness);
+  // Whether the last DrawBlinkScreen took the two-pass form.
+  bool BlinkScreenInTwoPasses() const { return blink_in_two_passes; }
+
  private:
   // Runs `draw` in the full-screen frame centred on the origin, one unit per
   // pixel of the window's creation size, and restores both matrices.
   template <typename Draw>
   void InScreenFrame(Draw draw) const;
   void DrawTexturedQuad(const Texture& tex) const;
+  // Makes (or remakes, for a viewport of another height) the float target of
+  // the column sums; false when this GL cannot render to it.
+  bool ColumnSumsFor(int rows);
 
   std::unique_ptr<DepthTexture> depth_tex;
   std::unique_ptr<ColorTexture> color_tex;
@@ -83,6 +107,13 @@ class FBO {
   int height = 0;
   bool use_depth_renderbuffer = false;
   bool viewport_saved = false;  // a RenderToFrameBuffer is waiting for its RenderToScreen
+  // The two-pass glow's intermediate target: width x column_rows, made on the
+  // first glow.
+  GLuint column_tex = 0;
+  GLuint column_fbo = 0;
+  int column_rows = 0;
+  bool float_target_refused = false;
+  bool blink_in_two_passes = false;
 };
 
 }  // namespace Utils

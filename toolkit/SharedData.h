@@ -56,6 +56,12 @@ class SharedData {
   // Glow around bright parts plus a flash lifting the picture by "brightness".
   static const char* const blink_screen_frag;
   static const char* const blink_screen_vert;
+  // The same glow and flash as a vertical pass into a float target and a
+  // horizontal pass to the screen; FBO::DrawBlinkScreen chooses.
+  static const char* const blink_screen_vertical_frag;
+  static const char* const blink_screen_vertical_vert;
+  static const char* const blink_screen_horizontal_frag;
+  static const char* const blink_screen_horizontal_vert;
   // Marching tetrahedra: each lines-with-adjacency primitive is one tetrahedron.
   static const char* const isosurface_frag;
   static const char* const isosurface_geom;

@@ -34,8 +34,8 @@ class WorkDir {
 
 // The registry as the window fills it for these actors: fonts "impact" and
 // "verdana" from a 256 x 256 font sheet whose every cell is opaque white (a
-// glyph is a solid block), and the programs "distort_whitenoise" and
-// "blink_screen" built from the built-in sources. Released with the object.
+// glyph is a solid block), and the programs "distort_whitenoise",
+// "blink_screen" and its two-pass pair built from the built-in sources. Released with the object.
 class StandInRegistry {
  public:
   explicit StandInRegistry(const WorkDir& dir);

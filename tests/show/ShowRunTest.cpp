@@ -67,6 +67,22 @@ TEST(ShowRun, CaptureEveryNthFrameKeepsUpdateNumbers) {
             (std::vector<std::string>{FrameName(0), FrameName(10), FrameName(20), FrameName(30)}));
 }
 
+TEST(ShowRun, AFullDiskStopsTheCaptureWithTheFrameAndStatusOne) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 60000\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+  fs::create_directories(dir.Path() / "frames");
+  // Writes to the device that is always full fail as a full disk does.
+  fs::create_symlink("/dev/full", dir.Path() / "frames" / FrameName(4));
+  auto r = RunShow(dir, {"--capture", "frames", "--until", "2000"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(FrameName(4) + ": cannot write the captured frame: No space left on device"), std::string::npos)
+      << r.err;
+  const auto frames = FramesIn(dir.Path() / "frames");
+  for (int k = 0; k < 4; ++k) EXPECT_NE(std::find(frames.begin(), frames.end(), FrameName(k)), frames.end()) << k;
+  EXPECT_LT(frames.size(), 20u) << "the capture stops at the failure";
+}
+
 TEST(ShowRun, EmptyTimelineEndsAtOnceAndSaysWhichFileWasMissing) {
   ShowDir dir;
   dir.EmptyFolder("data");

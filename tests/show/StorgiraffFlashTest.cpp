@@ -1,0 +1,73 @@
+// A real flash frame of "storgiraff": the show's own shared resources, mesh,
+// skin, labels and caption font, the giraffe played into a beat flash of cue
+// 1, drawn once through the two-pass glow the show uses and once through the
+// single-pass "blink_screen". The two frames may differ by one step of 255
+// per channel at most.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "effects/Giraff.h"
+#include "show/SharedResources.h"
+#include "support/EffectFixtures.h"
+#include "toolkit/FBO.h"
+#include "toolkit/SharedData.h"
+
+namespace {
+
+using Utils::SharedData;
+
+class StorgiraffFlash : public TestSupport::EffectTest {};
+
+TEST_F(StorgiraffFlash, TwoPassGlowDrawsTheSinglePassFrameWithinOneStep) {
+  TestSupport::ScopedWorkingDir run(KETTLE_RUN_DIR);
+  StarterKit::LoadSharedResources();
+  ASSERT_TRUE(SharedData::GetShader(Utils::FBO::kBlinkVerticalPass));
+  ASSERT_TRUE(SharedData::GetShader(Utils::FBO::kBlinkHorizontalPass));
+  TestSupport::LoadShowProjection();
+  Effects::Giraff giraffe(1);
+  giraffe.Load("mesh/giraff.obj");
+
+  // As in the show: labels hang on cue 0 for a while, then cue 1 flashes on
+  // the beat; the frame is taken well into a flash, with labels on screen.
+  std::int64_t t = 26624;
+  for (; t < 36608; t += 33) giraffe.Update("storgiraff", 0, t);
+  for (; !(giraffe.Blink() && giraffe.Brightness() >= 0.2f); t += 33) {
+    ASSERT_LT(t, 40000) << "no flash in cue 1";
+    giraffe.Update("storgiraff", 1, t);
+  }
+  ASSERT_GT(giraffe.RenderLabelNum(), 3);
+
+  auto frame = [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    giraffe.Render();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return ReadPixels();
+  };
+  const std::vector<std::uint8_t> two = frame();
+  SharedData::Init();  // the giraffe keeps its programs; the two-pass pair is gone
+  const std::vector<std::uint8_t> one = frame();
+  giraffe.CleanUp();
+
+  int most = 0;
+  size_t where = 0;
+  for (size_t i = 0; i < one.size(); ++i)
+    if (std::abs(int(one[i]) - int(two[i])) > most) most = std::abs(int(one[i]) - int(two[i])), where = i;
+  EXPECT_LE(most, 1) << "channel " << where % 4 << " at " << (where / 4) % 1280 << ", " << (where / 4) / 1280;
+
+  // The frame holds a real picture: glowing parts and parts the flash only lifts.
+  int saturated = 0, lifted = 0;
+  for (size_t i = 0; i < one.size(); i += 4) {
+    saturated += one[i] == 255 && one[i + 1] == 255;
+    lifted += one[i] < 200;
+  }
+  EXPECT_GT(saturated, 1000);
+  EXPECT_GT(lifted, 100000);
+}
+
+}  // namespace

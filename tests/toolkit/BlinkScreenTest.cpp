@@ -1,0 +1,297 @@
+// The glow and flash through the framebuffer's one call: the two-pass form
+// it prefers draws the same picture as the single-pass "blink_screen" within
+// one step of 255 per channel, on pictures that stress the separated filter
+// (hard edges, gradients, a lone bright pixel, fine noise), in viewports of
+// another size or origin and with blending on; without the two-pass
+// programs it falls back to the single pass; and it leaves the GL as the
+// plain sequence does.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/GLContext.h"
+#include "toolkit/FBO.h"
+#include "toolkit/ShaderProgram.h"
+#include "toolkit/SharedData.h"
+
+namespace {
+
+using Utils::FBO;
+using Utils::ShaderProgram;
+using Utils::SharedData;
+
+constexpr int kW = 1280, kH = 720;
+
+using Rgba = std::array<std::uint8_t, 4>;
+using Picture = std::vector<std::uint8_t>;  // RGBA, bottom row first
+
+Picture MakePicture(const std::function<Rgba(int x, int y)>& at) {
+  Picture p(static_cast<size_t>(kW) * kH * 4);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Rgba c = at(x, y);
+      for (int i = 0; i < 4; ++i) p[(static_cast<size_t>(y) * kW + x) * 4 + i] = c[i];
+    }
+  return p;
+}
+
+std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
+
+std::shared_ptr<ShaderProgram> Build(const char* frag, const char* vert) {
+  auto p = std::make_shared<ShaderProgram>();
+  p->LoadFromString(frag, GL_FRAGMENT_SHADER);
+  p->LoadFromString(vert, GL_VERTEX_SHADER);
+  p->SetAttribLocation("vTexCoord", 3);
+  p->SetAttribLocation("vPosition", 0);
+  p->Link();
+  EXPECT_TRUE(p->IsLinked());
+  return p;
+}
+
+// Largest difference of any channel of any pixel, and where it is.
+struct Difference {
+  int most = 0, x = -1, y = -1, channel = -1;
+};
+Difference Compare(const Picture& a, const Picture& b, int width) {
+  Difference d;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const int diff = std::abs(int(a[i]) - int(b[i]));
+    if (diff > d.most) {
+      d.most = diff;
+      d.x = static_cast<int>((i / 4) % width);
+      d.y = static_cast<int>((i / 4) / width);
+      d.channel = static_cast<int>(i % 4);
+    }
+  }
+  return d;
+}
+
+// A colour target of any size (a screen of another size than the picture),
+// kept in RGBA8 so that alpha shows too.
+class Target {
+ public:
+  Target(int w, int h) : width(w), height(h) {
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  ~Target() {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+  }
+  Picture Read() const {
+    Picture out(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return out;
+  }
+  GLuint fbo = 0, colour = 0;
+  int width, height;
+};
+
+class BlinkScreenTest : public TestSupport::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    SharedData::Init();
+    single = Build(SharedData::blink_screen_frag, SharedData::blink_screen_vert);
+    vertical = Build(SharedData::blink_screen_vertical_frag, SharedData::blink_screen_vertical_vert);
+    horizontal = Build(SharedData::blink_screen_horizontal_frag, SharedData::blink_screen_horizontal_vert);
+    SharedData::AddShader("blink_screen", single);
+    fbo.Init(true, false, true, GL_COLOR_ATTACHMENT0);
+  }
+  void TearDown() override {
+    SharedData::Init();
+    for (auto* p : {&single, &vertical, &horizontal}) (*p)->Delete();
+  }
+
+  void RegisterTwoPasses() {
+    SharedData::AddShader(FBO::kBlinkVerticalPass, vertical);
+    SharedData::AddShader(FBO::kBlinkHorizontalPass, horizontal);
+  }
+  void Upload(const Picture& p) {
+    fbo.BindColorTexture();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    fbo.UnbindColorTexture();
+  }
+  // The glow of the uploaded picture into `target`, in the viewport given.
+  Picture Glow(const Target& target, std::array<int, 4> viewport, float brightness, bool blend) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glClearColor(0.2f, 0.4f, 0.6f, 0.8f);  // shows through only where blending lets it
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (blend) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    fbo.DrawBlinkScreen(*single, brightness);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glViewport(0, 0, kW, kH);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return target.Read();
+  }
+
+  FBO fbo{kW, kH};
+  std::shared_ptr<ShaderProgram> single, vertical, horizontal;
+};
+
+// ---------------------------------------------------------------- The same picture
+
+TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
+  std::mt19937 random(5);
+  const Picture noise = MakePicture([&](int, int) -> Rgba {
+    const auto v = random();
+    return {Byte(v & 0xff), Byte((v >> 8) & 0xff), Byte((v >> 16) & 0xff), Byte((v >> 24) & 0xff)};
+  });
+  struct Case {
+    const char* name;
+    Picture picture;
+  };
+  const Case pictures[] = {
+      {"vertical edge, white on black",
+       MakePicture([](int x, int) -> Rgba { return x < 637 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255}; })},
+      {"horizontal edge, dim red over grey",
+       MakePicture([](int, int y) -> Rgba { return y < 361 ? Rgba{90, 90, 90, 255} : Rgba{70, 0, 0, 200}; })},
+      {"blocks of 7 x 5 in three greys",
+       MakePicture([](int x, int y) -> Rgba {
+         const auto v = Byte(((x / 7) + 2 * (y / 5)) % 3 * 40);
+         return {v, v, v, 255};
+       })},
+      {"horizontal and vertical colour gradients",
+       MakePicture([](int x, int y) -> Rgba {
+         return {Byte(x * 160.0 / kW), Byte(y * 160.0 / kH), Byte((x + y) * 100.0 / (kW + kH)), 255};
+       })},
+      {"a lone white pixel and a 3 x 3 dot on black",
+       MakePicture([](int x, int y) -> Rgba {
+         const bool lit = (x == 400 && y == 300) || (std::abs(x - 900) <= 1 && std::abs(y - 500) <= 1);
+         return lit ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+       })},
+      {"dark noise in every channel",
+       MakePicture([&](int, int) -> Rgba {
+         const auto v = random();
+         return {Byte((v & 0xff) / 6), Byte(((v >> 8) & 0xff) / 6), Byte(((v >> 16) & 0xff) / 6), 255};
+       })},
+      {"full noise", noise},
+  };
+  Target screen(kW, kH);
+  for (const Case& c : pictures) {
+    Upload(c.picture);
+    SharedData::Init();
+    const Picture one = Glow(screen, {0, 0, kW, kH}, 0.0f, false);
+    ASSERT_FALSE(fbo.BlinkScreenInTwoPasses()) << "without the pair the single pass draws";
+    RegisterTwoPasses();
+    const Picture two = Glow(screen, {0, 0, kW, kH}, 0.0f, false);
+    ASSERT_TRUE(fbo.BlinkScreenInTwoPasses());
+    const Difference d = Compare(one, two, kW);
+    EXPECT_LE(d.most, 1) << c.name << ": channel " << d.channel << " at " << d.x << ", " << d.y;
+  }
+}
+
+// The intermediate target follows the screen: its rows are the screen's rows,
+// also in a viewport of another size and origin, with blending on and with a
+// flash on top.
+TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
+  Upload(MakePicture([](int x, int y) -> Rgba {
+    const bool lit = (x / 40 + y / 24) % 2 == 0;
+    return lit ? Rgba{Byte(x * 255.0 / kW), 120, 40, Byte(128 + y % 128)} : Rgba{10, 20, 30, 255};
+  }));
+  struct Case {
+    const char* name;
+    int target_w, target_h;
+    std::array<int, 4> viewport;
+    float brightness;
+    bool blend;
+  };
+  const Case cases[] = {
+      {"full screen of 1920 x 1080", 1920, 1080, {0, 0, 1920, 1080}, 0.0f, false},
+      {"viewport moved up and right, smaller", kW, kH, {40, 60, 1100, 600}, 0.0f, false},
+      {"blending on", kW, kH, {0, 0, kW, kH}, 0.0f, true},
+      {"flash at 0.3", kW, kH, {0, 0, kW, kH}, 0.3f, false},
+  };
+  for (const Case& c : cases) {
+    Target screen(c.target_w, c.target_h);
+    SharedData::Init();
+    const Picture one = Glow(screen, c.viewport, c.brightness, c.blend);
+    RegisterTwoPasses();
+    const Picture two = Glow(screen, c.viewport, c.brightness, c.blend);
+    ASSERT_TRUE(fbo.BlinkScreenInTwoPasses()) << c.name;
+    const Difference d = Compare(one, two, c.target_w);
+    EXPECT_LE(d.most, 1) << c.name << ": channel " << d.channel << " at " << d.x << ", " << d.y;
+  }
+}
+
+// ---------------------------------------------------------------- What it leaves
+
+TEST_F(BlinkScreenTest, LeavesTheGLAsThePlainSequenceDoes) {
+  RegisterTwoPasses();
+  Upload(MakePicture([](int, int) -> Rgba { return {100, 100, 100, 255}; }));
+  Target screen(kW, kH);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+  glViewport(10, 20, 300, 200);
+  glEnable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, kW, kH);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  fbo.DrawBlinkScreen(*single, 0.1f);
+  ASSERT_TRUE(fbo.BlinkScreenInTwoPasses());
+
+  GLint value = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+  EXPECT_EQ(value, 0) << "no program in use";
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+  EXPECT_EQ(value, GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+  EXPECT_EQ(value, 0) << "unit 0";
+  glActiveTexture(GL_TEXTURE1);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+  EXPECT_EQ(value, 0) << "unit 1";
+  glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &value);
+  EXPECT_EQ(GLuint(value), screen.fbo);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &value);
+  EXPECT_EQ(GLuint(value), screen.fbo);
+  std::array<GLint, 4> viewport{};
+  glGetIntegerv(GL_VIEWPORT, viewport.data());
+  EXPECT_EQ(viewport, (std::array<GLint, 4>{10, 20, 300, 200}));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+  GLboolean mask[4] = {};
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  EXPECT_FALSE(mask[3]) << "the caller's colour mask";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, kW, kH);
+}
+
+}  // namespace
