@@ -15,12 +15,13 @@
 
 // Down and to the right in the left half: y drops by 8 after lines 0 and 3
 // and by 6 after the others; the two handles are twice as tall as the roles.
+// The handles are our crew's own: the author, then the musician.
 const std::array<Credits::Line, Credits::num_lines> Credits::cred_txt = {{
-    {"Marzipan", 8, 20, 40},
+    {"Quillfox", 8, 20, 40},
     {"2D gfx", 4, 24, 32},
     {"3D gfx", 4, 28, 26},
     {"code", 4, 32, 20},
-    {"p0lkadot", 8, 36, 12},
+    {"m0thbell", 8, 36, 12},
     {"music", 4, 40, 6},
 }};
 

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   const auto encode_start = std::chrono::steady_clock::now();
   const std::string part_file = out_file + ".part";
   std::string error;
-  if (!Music::WriteMp3(part_file, mix.Left(), mix.Right(), {"marrowsweep", "p0lkadot", "Copper Kettle Engine"},
+  if (!Music::WriteMp3(part_file, mix.Left(), mix.Right(), {"marrowsweep", "m0thbell", "Copper Kettle Engine"},
                        &error)) {
     Utils::ReportInputError(part_file, 0, error);
     std::filesystem::remove(part_file);

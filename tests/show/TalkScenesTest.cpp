@@ -123,7 +123,7 @@ TEST_F(TalkScenes, TheNamesComeOneByOneAndTheCreditsCountTheBeat) {
     EXPECT_GT(flash.At(20, 700)[0], 15);
     EXPECT_LT(assembled.At(20, 700)[0], 5);
   }
-  // "Marzipan" centred on (256, 432) top-first, 58 pixels high; "p0lkadot" on (461, 634).
+  // "Quillfox" centred on (256, 432) top-first, 58 pixels high; "m0thbell" on (461, 634).
   {
     SCOPED_TRACE("credits: the lines down the diagonal, one per count");
     EXPECT_GT(assembled.Lit(100, 410, 410, 455), 0.05) << "count 3: the first line";
