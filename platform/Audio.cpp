@@ -18,22 +18,37 @@ namespace Platform::Audio {
 
 namespace {
 
-// One decoded file. The decoder and the converter are touched only with the
-// audio device locked, because SDL's audio thread reads them in the callback.
-struct Stream {
-  FileContents file;     // the compressed bytes the decoder reads through ReadAt and SeekTo
+// One compressed file and its decoder, which reads the bytes in memory through
+// ReadAt and SeekTo.
+struct Decoder {
+  FileContents file;
   std::size_t position = 0;
-  mpg123_handle* decoder = nullptr;
+  mpg123_handle* handle = nullptr;
+  long rate = 0;
+  int channels = 0;
+
+  Decoder() = default;
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+  ~Decoder() {
+    if (handle) {
+      mpg123_close(handle);
+      mpg123_delete(handle);
+    }
+  }
+};
+
+// One file played on the device. The decoder and the converter are touched
+// only with the audio device locked, because SDL's audio thread reads them in
+// the callback.
+struct Stream {
+  Decoder decoder;
   SDL_AudioStream* converter = nullptr;
   bool is_playing = false;
   bool at_end = false;
 
   ~Stream() {
     if (converter) SDL_FreeAudioStream(converter);
-    if (decoder) {
-      mpg123_close(decoder);
-      mpg123_delete(decoder);
-    }
   }
 };
 
@@ -63,7 +78,7 @@ bool Succeed() {
 
 // The decoder's reader over the file's bytes in memory, like read() and lseek().
 mpg123_ssize_t ReadAt(void* handle, void* out, size_t count) {
-  Stream& s = *static_cast<Stream*>(handle);
+  Decoder& s = *static_cast<Decoder*>(handle);
   const std::size_t n = std::min(count, s.file.bytes.size() - s.position);
   std::memcpy(out, s.file.bytes.data() + s.position, n);
   s.position += n;
@@ -71,7 +86,7 @@ mpg123_ssize_t ReadAt(void* handle, void* out, size_t count) {
 }
 
 off_t SeekTo(void* handle, off_t offset, int whence) {
-  Stream& s = *static_cast<Stream*>(handle);
+  Decoder& s = *static_cast<Decoder*>(handle);
   const off_t base = whence == SEEK_SET   ? 0
                      : whence == SEEK_CUR ? static_cast<off_t>(s.position)
                      : whence == SEEK_END ? static_cast<off_t>(s.file.bytes.size())
@@ -89,13 +104,23 @@ void Refill(Stream& s, int bytes) {
   std::vector<unsigned char> buffer(16384);
   while (!s.at_end && SDL_AudioStreamAvailable(s.converter) < bytes) {
     size_t done = 0;
-    int rc = mpg123_read(s.decoder, buffer.data(), buffer.size(), &done);
+    int rc = mpg123_read(s.decoder.handle, buffer.data(), buffer.size(), &done);
     if (done > 0) SDL_AudioStreamPut(s.converter, buffer.data(), static_cast<int>(done));
     if (rc == MPG123_DONE || (rc != MPG123_OK && rc != MPG123_NEW_FORMAT && done == 0)) {
       s.at_end = true;
       SDL_AudioStreamFlush(s.converter);
     }
   }
+}
+
+// Moves a stream to ms from the file's start (to its end when the file is
+// shorter), dropping whatever was converted ahead. Needs the device locked.
+void Rewind(Stream& s, std::int64_t ms) {
+  const off_t sample = static_cast<off_t>(std::max<std::int64_t>(0, ms) * s.decoder.rate / 1000);
+  // The decoder scans the frames up to the sample, so the position is exact.
+  s.at_end = mpg123_seek(s.decoder.handle, sample, SEEK_SET) < 0;
+  SDL_AudioStreamClear(s.converter);
+  if (s.at_end) SDL_AudioStreamFlush(s.converter);
 }
 
 void Mix(void*, Uint8* out, int len) {
@@ -118,6 +143,31 @@ bool OpenDecoderLibrary() {
   Device& d = TheDevice();
   if (!d.decoder_library_ready) d.decoder_library_ready = mpg123_init() == MPG123_OK;
   return d.decoder_library_ready;
+}
+
+// Reads the file and opens its decoder at its own rate and channel count,
+// signed 16-bit; returns OK or the error code.
+int OpenDecoder(Decoder& s, const std::string& file_name) {
+  if (!OpenDecoderLibrary()) return ERROR_FILEFORM;
+  s.file = ReadFile(file_name);
+  if (!s.file.Ok()) return ERROR_FILEOPEN;
+  s.handle = mpg123_new(nullptr, nullptr);
+  if (!s.handle) return ERROR_FILEFORM;
+  mpg123_param(s.handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  // Decode to signed 16-bit at whatever rate and channel count the file has;
+  // the player's converter takes it to the device's format.
+  mpg123_format_none(s.handle);
+  for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+    mpg123_format(s.handle, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  if (mpg123_replace_reader_handle(s.handle, ReadAt, SeekTo, nullptr) != MPG123_OK ||
+      mpg123_open_handle(s.handle, &s) != MPG123_OK)
+    return ERROR_FILEFORM;
+
+  int encoding = 0;
+  if (mpg123_getformat(s.handle, &s.rate, &s.channels, &encoding) != MPG123_OK) return ERROR_FILEFORM;
+  mpg123_format_none(s.handle);  // hold the format fixed for the whole file
+  mpg123_format(s.handle, s.rate, s.channels, encoding);
+  return OK;
 }
 
 }  // namespace
@@ -148,32 +198,11 @@ bool Init(int device, int frequency, std::uintptr_t) {
 std::uint32_t StreamCreateFile(const std::string& file_name) {
   Device& d = TheDevice();
   if (d.id == 0) return Fail(ERROR_INIT), 0;
-  if (!OpenDecoderLibrary()) return Fail(ERROR_FILEFORM), 0;
 
   auto s = std::make_unique<Stream>();
-  s->file = ReadFile(file_name);
-  if (!s->file.Ok()) return Fail(ERROR_FILEOPEN), 0;
-  s->decoder = mpg123_new(nullptr, nullptr);
-  if (!s->decoder) return Fail(ERROR_FILEFORM), 0;
-  mpg123_param(s->decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  // Decode to signed 16-bit at whatever rate and channel count the file has;
-  // the converter takes it to the device's format.
-  mpg123_format_none(s->decoder);
-  for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
-    mpg123_format(s->decoder, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  if (mpg123_replace_reader_handle(s->decoder, ReadAt, SeekTo, nullptr) != MPG123_OK ||
-      mpg123_open_handle(s->decoder, s.get()) != MPG123_OK)
-    return Fail(ERROR_FILEFORM), 0;
-
-  long rate = 0;
-  int channels = 0, encoding = 0;
-  if (mpg123_getformat(s->decoder, &rate, &channels, &encoding) != MPG123_OK)
-    return Fail(ERROR_FILEFORM), 0;
-  mpg123_format_none(s->decoder);  // hold the format fixed for the whole file
-  mpg123_format(s->decoder, rate, channels, encoding);
-
-  s->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate),
-                                    d.spec.format, d.spec.channels, d.spec.freq);
+  if (int error = OpenDecoder(s->decoder, file_name); error != OK) return Fail(error), 0;
+  s->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(s->decoder.channels),
+                                    static_cast<int>(s->decoder.rate), d.spec.format, d.spec.channels, d.spec.freq);
   if (!s->converter) return Fail(ERROR_FILEFORM), 0;
 
   SDL_LockAudioDevice(d.id);
@@ -199,13 +228,20 @@ bool ChannelPlay(std::uint32_t handle, bool restart) {
   bool found = it != d.streams.end();
   if (found) {
     Stream& s = *it->second;
-    if (restart) {
-      mpg123_seek(s.decoder, 0, SEEK_SET);
-      SDL_AudioStreamClear(s.converter);
-      s.at_end = false;
-    }
+    if (restart) Rewind(s, 0);
     s.is_playing = true;
   }
+  SDL_UnlockAudioDevice(d.id);
+  return found ? Succeed() : Fail(ERROR_HANDLE);
+}
+
+bool ChannelSetPosition(std::uint32_t handle, std::int64_t ms) {
+  Device& d = TheDevice();
+  if (d.id == 0) return Fail(ERROR_INIT);
+  SDL_LockAudioDevice(d.id);
+  auto it = d.streams.find(handle);
+  bool found = it != d.streams.end();
+  if (found) Rewind(*it->second, ms);
   SDL_UnlockAudioDevice(d.id);
   return found ? Succeed() : Fail(ERROR_HANDLE);
 }
@@ -220,6 +256,33 @@ bool StreamFree(std::uint32_t handle) {
 }
 
 int ErrorGetCode() { return TheDevice().last_error; }
+
+DecodedFile DecodeFile(const std::string& file_name) {
+  DecodedFile out;
+  Decoder s;
+  if (int error = OpenDecoder(s, file_name); error != OK) {
+    out.error = error != ERROR_FILEOPEN                             ? "is not an MPEG audio file that can be decoded"
+                : s.file.status == FileContents::Status::Missing ? "is missing"
+                                                                  : "cannot be read: " + s.file.error;
+    return out;
+  }
+  out.rate = static_cast<int>(s.rate);
+  out.channels = s.channels;
+  std::vector<unsigned char> buffer(65536);
+  for (;;) {
+    size_t done = 0;
+    const int rc = mpg123_read(s.handle, buffer.data(), buffer.size(), &done);
+    const auto* first = reinterpret_cast<const std::int16_t*>(buffer.data());
+    out.samples.insert(out.samples.end(), first, first + done / sizeof(std::int16_t));
+    if (rc == MPG123_DONE) break;
+    if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
+      out.error = std::string("cannot be decoded: ") + mpg123_plain_strerror(rc);
+      out.samples.clear();
+      break;
+    }
+  }
+  return out;
+}
 
 void Free() {
   Device& d = TheDevice();

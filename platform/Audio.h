@@ -1,12 +1,13 @@
 // Music output over SDL2 audio and libmpg123, offering the few operations the
 // show needs from an audio library: open the default device, stream a
-// compressed file from disk, start, play from the beginning, free, and the
-// code of the last error. Decoding happens on SDL's audio thread; nothing is
+// compressed file from disk, start, play from the beginning or from a
+// position, free, and the code of the last error. Decoding happens on SDL's audio thread; nothing is
 // done per frame. Every failure is reported only through ErrorGetCode.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Platform::Audio {
 
@@ -31,11 +32,25 @@ std::uint32_t StreamCreateFile(const std::string& file_name);
 bool Start();
 // Plays a stream; restart rewinds it to the beginning first.
 bool ChannelPlay(std::uint32_t handle, bool restart);
+// Moves a stream to ms milliseconds from the file's start, sample exact; it
+// plays from there when it plays (at once if it is playing).
+bool ChannelSetPosition(std::uint32_t handle, std::int64_t ms);
 // Stops and releases a stream; a stale handle is refused (ERROR_HANDLE).
 bool StreamFree(std::uint32_t handle);
 // The result of the latest call.
 int ErrorGetCode();
 // Closes the device and frees every stream (for tests and orderly exits).
 void Free();
+
+// A whole compressed file decoded at its own rate as the player decodes it,
+// for writing the music into a file rather than playing it. Needs no device.
+struct DecodedFile {
+  int rate = 0;
+  int channels = 0;
+  std::vector<std::int16_t> samples;  // interleaved, signed 16-bit
+  std::string error;                  // why the file could not be decoded ("cannot be read: ...")
+  bool Ok() const { return error.empty(); }
+};
+DecodedFile DecodeFile(const std::string& file_name);
 
 }  // namespace Platform::Audio

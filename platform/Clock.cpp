@@ -14,9 +14,9 @@ const SteadyClock& SteadyClock::Instance() {
   return clock;
 }
 
-void Stopwatch::Start() {
+void Stopwatch::Start(std::int64_t elapsed_ms) {
   if (is_running) return;
-  start_ms = clock->NowMs();
+  start_ms = clock->NowMs() - elapsed_ms;
   is_running = true;
 }
 

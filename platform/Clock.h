@@ -33,7 +33,8 @@ class ManualClock final : public Clock {
 class Stopwatch {
  public:
   explicit Stopwatch(const Clock& clock = SteadyClock::Instance()) : clock(&clock) {}
-  void Start();
+  // Starts as if it had been started elapsed_ms ago.
+  void Start(std::int64_t elapsed_ms = 0);
   bool IsRunning() const { return is_running; }
   std::int64_t ElapsedMilliseconds() const;
   // Keeps the elapsed time and continues counting on another clock.

@@ -37,6 +37,9 @@ class GameWindow {
   virtual void OnResize() {}
   virtual void OnUpdateFrame() {}
   virtual void OnRenderFrame() {}
+  // Runs one update, counted like the loop's, with no render: for a start
+  // part-way into the show, reached by updating from the beginning.
+  void UpdateWithoutRender() { Update(); }
 
  private:
   void RunPaced(double updates_per_second, double frames_per_second);

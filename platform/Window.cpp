@@ -24,6 +24,7 @@ SDL_Window* OpenWindow(const WindowSettings& s) {
 Key Translate(SDL_Keycode code) {
   switch (code) {
     case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_F1: return Key::F1;
     case SDLK_F10: return Key::F10;
     case SDLK_F11: return Key::F11;
     case SDLK_SPACE: return Key::Space;
@@ -124,7 +125,7 @@ void Window::PollEvents() {
         is_open = false;
         break;
       case SDL_KEYDOWN:
-        if (on_key) on_key(Translate(e.key.keysym.sym));
+        if (on_key) on_key(Translate(e.key.keysym.sym), e.key.repeat != 0);
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && on_resize) on_resize();

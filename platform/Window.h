@@ -13,7 +13,7 @@ namespace Platform {
 enum class WindowState { Normal, Maximized, Fullscreen };
 
 // Keys the show reacts to; everything else arrives as Other.
-enum class Key { Other, Escape, F10, F11, Space };
+enum class Key { Other, Escape, F1, F10, F11, Space };
 
 struct WindowSettings {
   int width = 1280;
@@ -47,7 +47,7 @@ class Window {
   // Handles pending events: key-downs (repeats included) go to on_key,
   // size changes to on_resize, a close request closes the window.
   void PollEvents();
-  std::function<void(Key)> on_key;
+  std::function<void(Key, bool is_repeat)> on_key;
   std::function<void()> on_resize;
 
  private:

@@ -18,7 +18,11 @@ constexpr int kCompressionLevel = 1;
 }  // namespace
 
 FrameWriter::FrameWriter(std::string folder_, int writers_)
-    : folder(std::move(folder_)), writer_count(std::max(1, writers_)) {}
+    : folder(std::move(folder_)),
+      sink([this](Frame& frame, std::string& why) { return WritePng(frame, why); }),
+      writer_count(std::max(1, writers_)) {}
+
+FrameWriter::FrameWriter(Sink sink_, int writers_) : sink(std::move(sink_)), writer_count(std::max(1, writers_)) {}
 
 FrameWriter::~FrameWriter() { Finish(); }
 
@@ -53,12 +57,24 @@ bool FrameWriter::Write(std::int64_t frame, int width, int height) {
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 
   HandOverPending();
-  pending.frame = frame;
+  pending.index = frame;
   pending.width = width;
   pending.height = height;
   has_pending = true;
   next_pbo ^= 1;
   return !failed;
+}
+
+bool FrameWriter::WritePng(Frame& frame, std::string& why) const {
+  // The file is opaque, as the screen looks.
+  for (std::size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 255;
+  Platform::PngOptions how;
+  how.compression_level = kCompressionLevel;
+  how.bottom_row_first = true;
+  const std::string path = PathFor(frame.index);
+  if (Platform::SavePng(path, frame.width, frame.height, frame.pixels, how, &why)) return true;
+  why = path + ": cannot write the captured frame: " + why;
+  return false;
 }
 
 void FrameWriter::HandOverPending() {
@@ -81,7 +97,7 @@ void FrameWriter::HandOverPending() {
     std::memcpy(job.pixels.data(), mapped, bytes);
     glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
   } else {
-    std::fprintf(stderr, "%s: cannot read the captured frame back\n", PathFor(job.frame).c_str());
+    std::fprintf(stderr, "update %lld: cannot read the captured frame back\n", static_cast<long long>(job.index));
     failed = true;
   }
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -108,17 +124,8 @@ void FrameWriter::WriterLoop() {
       queue.pop_front();
       room_ready.notify_one();
     }
-    if (!failed) {
-      // The file is opaque, as the screen looks.
-      for (std::size_t i = 3; i < job.pixels.size(); i += 4) job.pixels[i] = 255;
-      Platform::PngOptions how;
-      how.compression_level = kCompressionLevel;
-      how.bottom_row_first = true;
-      std::string why;
-      const std::string path = PathFor(job.frame);
-      if (!Platform::SavePng(path, job.width, job.height, job.pixels, how, &why) && !failed.exchange(true))
-        std::fprintf(stderr, "%s: cannot write the captured frame: %s\n", path.c_str(), why.c_str());
-    }
+    std::string why;
+    if (!failed && !sink(job, why) && !failed.exchange(true)) std::fprintf(stderr, "%s\n", why.c_str());
     std::unique_lock lock(mutex);
     spare.push_back(std::move(job.pixels));
     if (failed) {

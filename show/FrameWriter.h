@@ -1,11 +1,13 @@
-// Writes the pictures on screen to numbered PNG files: the frames of a
-// capture run ("frame_000042.png" for update 42), off the render thread.
+// Writes the pictures on screen off the render thread: by default to
+// numbered PNG files, the frames of a capture run ("frame_000042.png" for
+// update 42); or to any sink, such as a video encoder.
 //
 // Each Write starts reading the back buffer into a pixel-buffer object, so
 // the GL is not waited for, and hands the frame of the previous Write to a
-// small pool of writer threads that compress (at a fast level) and write
+// small pool of writer threads that compress (PNG at a fast level) and write
 // while the show renders on. At most a few frames wait for them; a Write
-// beyond that waits for a writer to finish one.
+// beyond that waits for a writer to finish one. With one writer the sink
+// gets the frames in the order they were written.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -14,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,18 +28,31 @@ class FrameWriter {
  public:
   static constexpr int default_writers = 2;
 
+  struct Frame {
+    std::int64_t index = 0;  // the update's
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // RGBA, bottom row first, as read
+  };
+  // Takes one frame on a writer thread (it may change the pixels). Returns
+  // false when it could not, with the one-line reason in `why`; the first
+  // such reason is printed on standard error and the writing stops.
+  using Sink = std::function<bool(Frame& frame, std::string& why)>;
+
+  // PNG files in the folder.
   explicit FrameWriter(std::string folder, int writers = default_writers);
+  FrameWriter(Sink sink, int writers);
   // Finish()es: no frame handed over is lost.
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;
 
-  // The file name of update `frame`'s picture inside the folder.
+  // The file name of update `frame`'s picture inside the PNG folder.
   std::string PathFor(std::int64_t frame) const;
   // Reads the back buffer (width x height from the origin) as update `frame`'s
-  // picture, written top row first and opaque. Returns false once a frame
-  // could not be written (each failure is reported on standard error with the
-  // file's name and the reason); the frames after it are not written.
+  // picture; PNG files are written top row first and opaque. Returns false
+  // once a frame could not be written (the first failure is reported on
+  // standard error with the file's name and the reason); the frames after it
+  // are not written.
   bool Write(std::int64_t frame, int width, int height);
   // Hands over the last frame read, waits until every frame is written and
   // stops the writers. Needs the GL context of the Write calls when a frame is
@@ -44,16 +60,14 @@ class FrameWriter {
   bool Finish();
 
  private:
-  struct Job {
-    std::int64_t frame = 0;
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;  // RGBA, bottom row first, as read
-  };
+  using Job = Frame;
+  bool WritePng(Frame& frame, std::string& why) const;
   void HandOverPending();
   void Enqueue(Job job);
   void WriterLoop();
 
   std::string folder;
+  Sink sink;
   int writer_count;
   std::vector<std::thread> writers;
 

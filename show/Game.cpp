@@ -2,8 +2,13 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -12,10 +17,19 @@
 #include "show/SharedResources.h"
 #include "toolkit/GLError.h"
 #include "toolkit/SharedData.h"
+#include "toolkit/TextureFont.h"
 
 namespace StarterKit {
 
 namespace {
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 Platform::WindowSettings SettingsFor(const Options&) {
   Platform::WindowSettings s;
@@ -35,9 +49,17 @@ Game::Game(const Options& opts) : GameWindow(SettingsFor(opts)), options(opts) {
   Utils::SharedData::window_width = NativeWindow().Width();
   Utils::SharedData::window_height = NativeWindow().Height();
   if (!options.windowed) NativeWindow().SetState(Platform::WindowState::Fullscreen);
-  if (options.IsCapturing()) {
-    SetPaced(false);  // capture runs on the virtual clock
-    frame_writer = std::make_unique<FrameWriter>(options.capture_dir);
+  if (options.IsOnVirtualClock()) SetPaced(false);  // no waiting, no sound
+  if (options.IsCapturing()) frame_writer = std::make_unique<FrameWriter>(options.capture_dir);
+  // Opened before anything loads: a path that cannot be written costs no wait.
+  if (options.IsRecordingVideo())
+    video_writer = std::make_unique<VideoWriter>(options.video_file, music_file, static_cast<int>(frames_per_second),
+                                                 creation_width, creation_height);
+  if (!options.stats_file.empty()) {
+    stats = FrameStats(true);
+    stats_out.open(options.stats_file, std::ios::binary | std::ios::trunc);
+    if (!stats_out)
+      throw std::runtime_error(options.stats_file + ": cannot write the statistics: " + std::strerror(errno));
   }
 }
 
@@ -45,7 +67,7 @@ Game::~Game() = default;
 
 // ---------------------------------------------------------------- Loading
 void Game::OnLoad() {
-  NativeWindow().on_key = [this](Platform::Key k) { Keyboard_KeyDown(k); };  // 1. keys (repeat on)
+  NativeWindow().on_key = [this](Platform::Key k, bool is_repeat) { Keyboard_KeyDown(k, is_repeat); };  // 1. keys
 
   glClearColor(0, 0, 0, 0);  // 2.
   glEnable(GL_DEPTH_TEST);
@@ -66,23 +88,46 @@ void Game::OnLoad() {
   BuildScenes();          // 6.
 
   synch.LoadSynchFiles(time_file, scene_file);  // 7.
-  if (options.IsCapturing()) synch.UseClock(virtual_clock);
+  // The show starts on the virtual clock; a wall-clock run leaves it at the start.
+  synch.UseClock(virtual_clock);
 
   if (dosynch) {  // 8.
     capt = std::make_unique<SynchCapture>(true);
     capt->Init();
-    capt->Start();
   }
 
   sound = std::make_unique<Utils::Sound>(NativeWindow().NativeHandle());  // 9.
-  if (!options.IsCapturing()) sound->Init(music_file);  // a capture run stays silent
+  if (!options.IsOnVirtualClock()) sound->Init(music_file);  // a capture or video run stays silent
 
   ActorTimer::SetBpm(144);  // 10.
   ActorTimer::SetMeasureP(4);
   ActorTimer::SetMeasureT(4);
 
-  sound->Play();  // 11. music first, then the clock: show time follows the music
+  // 11. A start part-way in is reached by every update from the beginning,
+  // unrendered: the effects integrate per update, so their state is the one
+  // a run from the beginning has there.
+  end_time = EndTime();  // from the whole timeline, before the start moves it on
   synch.Start();
+  SkipTo(options.StartMs());
+  if (!NativeWindow().IsOpen()) return;  // the show ended before the start
+  // 12. Music first, then the clock: show time follows the music.
+  sound->Play(options.StartMs());
+  if (!options.IsOnVirtualClock()) synch.UseClock(Platform::SteadyClock::Instance());
+  if (capt) capt->Start(options.StartMs());
+}
+
+std::optional<std::int64_t> Game::EndTime() const {
+  std::optional<std::int64_t> end = synch.SceneStart("stop", updates_per_second);
+  if (options.until_ms) end = std::min(end.value_or(*options.until_ms), *options.until_ms);
+  return end;
+}
+
+void Game::SkipTo(std::int64_t start_ms) {
+  is_skipping = true;
+  while (NativeWindow().IsOpen() && Synch::UpdateTime(UpdateIndex(), updates_per_second) < start_ms)
+    UpdateWithoutRender();
+  is_skipping = false;
+  virtual_clock.Set(start_ms);
 }
 
 void Game::BuildScenes() {
@@ -108,9 +153,10 @@ void Game::OnResize() {
 
 // ---------------------------------------------------------------- Update
 void Game::OnUpdateFrame() {
+  const auto started = std::chrono::steady_clock::now();
   last_update_index = UpdateIndex();
-  if (options.IsCapturing())
-    virtual_clock.Set(std::llround(static_cast<double>(last_update_index) * 1000.0 / updates_per_second));
+  if (options.IsOnVirtualClock() || is_skipping)
+    virtual_clock.Set(Synch::UpdateTime(last_update_index, updates_per_second));
 
   if (options.until_ms && synch.GetTime() > *options.until_ms) {
     CleanUp();
@@ -124,36 +170,140 @@ void Game::OnUpdateFrame() {
     Close();
     return;
   }
+  last_entry = entry;
+  last_update_time = synch.GetTime();
   if (Scene* scene = FindScene(entry->SceneName())) {
     cur_scene = scene;
-    cur_scene->Update(entry->Cue(), synch.GetTime());
+    cur_scene->Update(entry->Cue(), last_update_time);
   }
   // A name we do not know leaves the previous scene on screen, frozen.
+  pending_update_ms += MsSince(started);
 }
 
 // ---------------------------------------------------------------- Render
 void Game::OnRenderFrame() {
+  const bool measured = overlay_shown || !options.stats_file.empty();
+  if (measured) glFinish();  // the previous frame's work is not this one's
+  const auto started = std::chrono::steady_clock::now();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   Utils::GLError::Query("-1");
   glTranslatef(x, y, z);
   glRotatef(rotAngle, 0, 1, 0);
   if (cur_scene) cur_scene->Render();
+  if (measured) glFinish();
+  const double render_ms = MsSince(started);
+  if (last_entry) {
+    stats.Add({last_update_index, last_update_time, last_entry->SceneName(), last_entry->Cue(), pending_update_ms,
+               render_ms},
+              NowMs());
+  }
+  pending_update_ms = 0;
 
-  if (frame_writer && last_update_index % options.capture_every == 0 &&
-      !frame_writer->Write(last_update_index, NativeWindow().Width(), NativeWindow().Height())) {
-    // A capture with a frame missing is no capture: stop, and say so in the status.
+  if (!WriteFrame()) {
+    // A capture or a video with a frame missing is none: stop, and say so in the status.
     exit_status = 1;
     CleanUp();
     Close();
     return;
   }
+  if (video_writer) ReportProgress(false);
+  // Last, and after the frame was handed to the capture and the video.
+  if (overlay_shown) DrawOverlay();
   NativeWindow().SwapBuffers();
 }
 
+bool Game::WriteFrame() {
+  const int w = NativeWindow().Width(), h = NativeWindow().Height();
+  if (frame_writer && last_update_index % options.capture_every == 0 && !frame_writer->Write(last_update_index, w, h))
+    return false;
+  if (!video_writer) return true;
+  ++video_frames;
+  return video_writer->Write(last_update_index, w, h);
+}
+
+void Game::DrawOverlay() const {
+  auto font = Utils::SharedData::GetFont("verdana");
+  const std::vector<std::string> lines = stats.OverlayLines();
+  if (!font || lines.empty()) return;
+  // Everything it changes goes back as it was: the next frame must not see it.
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glUseProgram(0);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_FOG);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  // A dark panel in the top left corner, in percent of the window.
+  constexpr double kLine = 3.0, kLeft = 1.0, kTop = 99.0;
+  const double bottom = kTop - kLine * (static_cast<double>(lines.size()) + 0.5);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 100, 0, 100, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_TEXTURE_2D);
+  glColor4f(0, 0, 0, 0.6f);
+  glRectd(kLeft - 0.5, bottom, 42, kTop + 0.5);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glColor4f(1, 1, 0.6f, 1);
+  const double aspect = static_cast<double>(NativeWindow().Height()) / std::max(1, NativeWindow().Width());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The font centres a string; this one starts at the panel's left edge.
+    const double half_width = font->ComputeWidth(lines[i]) * kLine * aspect / 2;
+    font->WriteStringAt(lines[i], kLine, kLeft + half_width, kTop - kLine * (static_cast<double>(i) + 0.5), 0);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glPopAttrib();
+  glUseProgram(static_cast<GLuint>(program));
+}
+
+void Game::ReportProgress(bool last) {
+  const double now = NowMs();
+  if (progress_started_ms < 0) progress_started_ms = now;
+  if (!last && progress_shown_ms >= 0 && now - progress_shown_ms < 500) return;
+  progress_shown_ms = now;
+  const double done_s = static_cast<double>(last_update_time - options.StartMs()) / 1000;
+  const double wall_s = (now - progress_started_ms) / 1000;
+  std::string total = "?", left = "?";
+  if (end_time) {
+    const double total_s = static_cast<double>(*end_time - options.StartMs()) / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", total_s);
+    total = text;
+    if (wall_s > 0 && done_s > 0) {
+      const long long left_s = std::llround(std::max(0.0, total_s - done_s) * wall_s / done_s);
+      std::snprintf(text, sizeof text, "%lld:%02lld", left_s / 60, left_s % 60);
+      left = text;
+    }
+  }
+  char line[256];
+  std::snprintf(line, sizeof line, "\r%s: %.1f s of %s, %.1f frames/s, %s left   ", options.video_file.c_str(), done_s,
+                total.c_str(), wall_s > 0 ? static_cast<double>(video_frames) / wall_s : 0.0, left.c_str());
+  std::fputs(line, stderr);
+  if (last) std::fputs("\n", stderr);
+  std::fflush(stderr);
+}
+
 // ---------------------------------------------------------------- Keys and clean-up
-void Game::Keyboard_KeyDown(Platform::Key key) {
+void Game::Keyboard_KeyDown(Platform::Key key, bool is_repeat) {
   switch (key) {
+    case Platform::Key::F1:
+      if (!is_repeat) overlay_shown = !overlay_shown;  // a held key does not flicker it
+      break;
     case Platform::Key::F10:
       NativeWindow().SetState(Platform::WindowState::Fullscreen);
       break;
@@ -178,6 +328,18 @@ void Game::CleanUp() {
   ++clean_up_count;
   // Every frame read so far reaches the disk before the show lets go.
   if (frame_writer && !frame_writer->Finish()) exit_status = 1;
+  if (video_writer) {
+    if (video_frames > 0) ReportProgress(true);
+    if (!video_writer->Finish()) exit_status = 1;
+  }
+  if (stats_out.is_open()) {
+    stats_out << stats.Csv();
+    stats_out.close();
+    if (!stats_out) {
+      std::fprintf(stderr, "%s: cannot write the statistics\n", options.stats_file.c_str());
+      exit_status = 1;
+    }
+  }
   for (auto& s : scenes) s->CleanUp();
   if (sound) sound->CleanUp();
   if (capt && !options.record_marks.empty() && !capt->DumpToFile(options.record_marks))

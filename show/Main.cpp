@@ -12,6 +12,7 @@
 #include "platform/Audio.h"
 #include "show/Game.h"
 #include "show/Options.h"
+#include "show/Synch.h"
 #include "toolkit/GLError.h"
 #include "toolkit/RandomSeed.h"
 
@@ -28,6 +29,17 @@ int Main(int argc, char** argv) {
   if (options.help) {
     std::fputs(OptionsHelp().c_str(), stdout);
     return 0;
+  }
+  if (!options.start_scene.empty()) {
+    // Known before any window opens: a misspelt name costs no loading.
+    Synch timeline;
+    timeline.LoadSynchFiles(Game::time_file, Game::scene_file);
+    options.start_ms = timeline.SceneStart(options.start_scene, Game::updates_per_second);
+    if (!options.start_ms) {
+      std::fprintf(stderr, "tundrafox: --scene \"%s\": the timeline (%s) does not reach such a scene\n",
+                   options.start_scene.c_str(), Game::scene_file);
+      return 2;
+    }
   }
   if (options.seed) Utils::RandomSeed::Fix(*options.seed);
   Utils::GLError::SetVerbose(options.gl_debug);

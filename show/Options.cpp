@@ -1,6 +1,8 @@
 #include "show/Options.h"
 
+#include <cctype>
 #include <stdexcept>
+#include <string_view>
 
 #include "toolkit/TextFile.h"
 
@@ -23,6 +25,13 @@ std::int64_t NumberOf(const std::vector<std::string>& args, size_t& i, std::int6
   return *n;
 }
 
+bool EndsWith(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -43,6 +52,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.seed = static_cast<std::uint64_t>(NumberOf(args, i, 0));
     } else if (a == "--record-marks") {
       o.record_marks = ValueOf(args, i);
+    } else if (a == "--start") {
+      o.start_ms = NumberOf(args, i, 0);
+    } else if (a == "--scene") {
+      o.start_scene = ValueOf(args, i);
+      if (o.start_scene.empty()) throw std::invalid_argument("--scene needs a scene name");
+    } else if (a == "--video") {
+      o.video_file = ValueOf(args, i);
+      if (!EndsWith(o.video_file, ".mp4") && !EndsWith(o.video_file, ".mkv"))
+        throw std::invalid_argument("--video expects a file name ending in .mp4 or .mkv, not \"" + o.video_file + "\"");
+      o.windowed = true;
+    } else if (a == "--stats") {
+      o.stats_file = ValueOf(args, i);
+      if (o.stats_file.empty()) throw std::invalid_argument("--stats needs a file name");
     } else if (a == "--gl-debug") {
       o.gl_debug = true;
     } else if (a == "--help" || a == "-h") {
@@ -51,6 +73,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option \"" + a + "\" (try --help)");
     }
   }
+  if (o.start_ms && !o.start_scene.empty()) throw std::invalid_argument("--start and --scene cannot be combined");
   return o;
 }
 
@@ -59,12 +82,18 @@ std::string OptionsHelp() {
          "  --windowed           stay in the 1280 x 720 window instead of going full screen\n"
          "  --capture DIR        play on a virtual clock, write every frame as DIR/frame_NNNNNN.png, no sound\n"
          "  --capture-every N    with --capture, write every N-th frame only\n"
+         "  --video FILE         play on a virtual clock and write FILE (.mp4 or .mkv): H.264 1280 x 720 at 30\n"
+         "                       frames per second with the music\n"
          "  --until MS           end the show at the first update past MS milliseconds of show time\n"
+         "  --start MS           begin the show at MS milliseconds of show time\n"
+         "  --scene NAME         begin the show where the timeline first enters scene NAME\n"
+         "  --stats FILE         write one CSV row per frame (update, show time, scene, cue, update and render\n"
+         "                       milliseconds) to FILE when the show ends\n"
          "  --seed N             seed every random generator from N, for reproducible runs\n"
          "  --record-marks FILE  Space adds a time mark; the marks are written to FILE at the end\n"
          "  --gl-debug           print each GL error the show polls, with its tag, to standard error\n"
          "  --help               this text\n"
-         "keys: F10 full screen, F11 maximised, Escape quits\n";
+         "keys: F1 frame statistics, F10 full screen, F11 maximised, Escape quits\n";
 }
 
 }  // namespace StarterKit

@@ -16,13 +16,22 @@ struct Options {
   std::optional<std::int64_t> until_ms;     // --until MS
   std::optional<std::uint64_t> seed;        // --seed N
   std::string record_marks;                 // --record-marks FILE
+  std::optional<std::int64_t> start_ms;     // --start MS (or the start of --scene's first entry)
+  std::string start_scene;                  // --scene NAME, resolved against the timeline by Main
+  std::string video_file;                   // --video FILE: virtual clock, H.264 + music in MP4 or MKV
+  std::string stats_file;                   // --stats FILE: one CSV row per frame at the end
   bool gl_debug = false;                    // --gl-debug
   bool help = false;                        // --help
 
   bool IsCapturing() const { return !capture_dir.empty(); }
+  bool IsRecordingVideo() const { return !video_file.empty(); }
+  // Frames follow the update index, not the wall: no waiting, no sound.
+  bool IsOnVirtualClock() const { return IsCapturing() || IsRecordingVideo(); }
+  std::int64_t StartMs() const { return start_ms.value_or(0); }
 };
 
 // Parses argv[1..]; on a bad option throws std::invalid_argument with a one-line reason.
+// --scene is only checked against the timeline later, when it is read.
 Options ParseOptions(const std::vector<std::string>& args);
 // One line per option.
 std::string OptionsHelp();

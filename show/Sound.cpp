@@ -14,9 +14,13 @@ void Sound::Init(const std::string& fn) {
   Audio::ErrorGetCode();  // errors are read and ignored: the show plays on in silence
 }
 
-void Sound::Play() {
+void Sound::Play(std::int64_t from_ms) {
   Audio::Start();
   Audio::ErrorGetCode();
+  if (from_ms > 0) {
+    Audio::ChannelSetPosition(stream, from_ms);
+    Audio::ErrorGetCode();
+  }
   Audio::ChannelPlay(stream, false);
   Audio::ErrorGetCode();
 }

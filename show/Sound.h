@@ -17,8 +17,8 @@ class Sound {
 
   // Opens the default output device at 44100 Hz and the stream for fn.
   void Init(const std::string& fn);
-  // Starts output and plays the stream from its beginning.
-  void Play();
+  // Starts output and plays the stream from from_ms into the file.
+  void Play(std::int64_t from_ms = 0);
   // Releases the stream; releasing it again is refused by the library and ignored.
   void CleanUp();
 

@@ -1,6 +1,7 @@
 #include "show/Synch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/InputError.h"
 #include "toolkit/TextFile.h"
@@ -36,6 +37,22 @@ std::shared_ptr<SynchPoint> Synch::GetScene() {
     }
   }
   return current_scene;
+}
+
+std::int64_t Synch::UpdateTime(std::int64_t index, double updates_per_second) {
+  return std::llround(static_cast<double>(index) * 1000.0 / updates_per_second);
+}
+
+std::optional<std::int64_t> Synch::SceneStart(const std::string& name, double updates_per_second) const {
+  auto current = current_scene;
+  std::size_t next = synchpoints.size();  // the stack's top is its back
+  for (std::int64_t k = 0; current; ++k) {
+    const std::int64_t t = UpdateTime(k, updates_per_second);
+    if (next > 0 && t > synchpoints[next - 1]->Time()->Time()) current = synchpoints[--next];
+    if (current->SceneName() == name) return t;
+    if (current->SceneName() == "stop" || next == 0) break;
+  }
+  return std::nullopt;
 }
 
 SynchTimes Synch::LoadTimeFile(const std::string& fn) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ class Synch {
   // Runs the show clock on another time source (a capture run's virtual clock).
   void UseClock(const Platform::Clock& source) { clock.UseClock(source); }
   size_t PendingCount() const { return synchpoints.size(); }
+
+  // The show time of update `index` on the virtual clock: round(index x 1000 / rate) ms.
+  static std::int64_t UpdateTime(std::int64_t index, double updates_per_second);
+  // The show time of the first update at which an entry of scene `name` is
+  // current, polling as the show does (once per update, from the loaded
+  // timeline's start); none when the timeline stops or ends before it.
+  std::optional<std::int64_t> SceneStart(const std::string& name, double updates_per_second) const;
 
   // The time-mark file: first line skipped, then "number time [anything]".
   // A missing file gives no marks; bad lines are reported and skipped.

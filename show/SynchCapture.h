@@ -18,7 +18,9 @@ class SynchCapture {
   explicit SynchCapture(bool add_to_existing, const std::string& existing_file = existing_marks_file);
 
   void Init();
-  void Start() { stopwatch.Start(); }
+  // Starts the stopwatch at from_ms: marks are in show time also when the
+  // show starts part-way in.
+  void Start(std::int64_t from_ms = 0) { stopwatch.Start(from_ms); }
   // Records a mark numbered NextId at the stopwatch's elapsed time.
   void AddSynchPoint();
   // Writes every mark, ascending by time; false when the file cannot be written.

@@ -185,6 +185,35 @@ TEST_F(GameFixture, MissingMusicChangesNoSceneChangeTime) {
   }
 }
 
+// --start on the wall clock: every update before the start runs at its own
+// show time on the 30-a-second grid, none of them rendered; then the show
+// time runs on the wall from the start.
+TEST_F(GameFixture, AStartPartWayInUpdatesFromZeroUnrenderedThenRunsOnTheWallFromThere) {
+  Timeline("3\n0 0\n1 500\n2 1600\n", "0 one 0\n1 two 0\n2 stop 0\n");
+  StarterKit::Options from_one_second = windowed;
+  from_one_second.start_ms = 1000;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  RecordingGame game(from_one_second);
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(game.ExitStatus(), 0);
+
+  std::vector<std::int64_t> skipped;
+  for (int k = 0; k < 30; ++k) skipped.push_back(Synch::UpdateTime(k, 30));
+  std::vector<std::int64_t> seen;
+  for (const auto* actor : {game.first.get(), game.second.get()})
+    for (const auto& u : actor->updates) seen.push_back(u.time);
+  ASSERT_GT(seen.size(), skipped.size());
+  EXPECT_EQ(std::vector<std::int64_t>(seen.begin(), seen.begin() + 30), skipped);
+  EXPECT_EQ(game.first->updates.back().time, 500);
+  EXPECT_EQ(game.first->renders, 0) << "\"one\" ends before the start";
+  const std::int64_t first_on_the_wall = seen[30];
+  EXPECT_GE(first_on_the_wall, 1000);
+  EXPECT_LT(first_on_the_wall, 1000 + 500) << "the wall clock starts at the start, not at 0";
+  EXPECT_GT(game.second->renders, 0);
+  EXPECT_LE(game.second->renders, static_cast<int>(seen.size()) - 30) << "no render before the start";
+}
+
 }  // namespace
 
 namespace {

@@ -104,7 +104,9 @@ TEST(ShowRun, RecordedMarksAreWrittenWhenTheShowEnds) {
 TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
   ShowDir dir;
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"--until"}, {"--until", "soon"}, {"--capture-every", "0"}, {"--seed", "-1"}};
+      {"--bogus"}, {"--until"}, {"--until", "soon"}, {"--capture-every", "0"}, {"--seed", "-1"},
+      {"--start", "-1"}, {"--start", "1000", "--scene", "nova"}, {"--scene", "no-such-scene"},
+      {"--scene", "Nova"}, {"--video", "show.avi"}, {"--video", "mp4"}, {"--stats"}};
   for (const auto& args : cases) {
     auto r = RunShow(dir, args);
     EXPECT_EQ(r.status, 2) << args[0];
@@ -114,7 +116,7 @@ TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
   auto help = RunShow(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--windowed", "--capture", "--capture-every", "--until", "--seed", "--record-marks",
-                             "--gl-debug", "--help"})
+                             "--gl-debug", "--help", "--start", "--scene", "--video", "--stats"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "show/Synch.h"
@@ -156,6 +157,41 @@ TEST_F(SynchFixture, CaptureNumbersNewMarksAndItsDumpReadsBack) {
   EXPECT_EQ(fresh.DumpText(), "0\n");
   SynchCapture over_missing(true, (dir / "missing.txt").string());
   EXPECT_EQ(over_missing.NextId(), 1);
+}
+
+// Where --scene starts: the first update (on the 30-a-second grid) at which the
+// show's own polling has made an entry of the scene current.
+TEST_F(SynchFixture, SceneStartIsTheFirstUpdateAtWhichTheScenePollsCurrent) {
+  Synch synch;
+  synch.LoadSynchFiles(Write("marks.txt", "5\n0 0\n1 1000\n2 1000\n3 2000\n4 3000\n"),
+                       Write("scenes.synch", "0 rariru 0\n1 storgiraff 0\n2 nova 0\n1 nova 1\n3 stop 0\n4 egg 0\n"));
+  const struct {
+    const char* scene;
+    std::optional<std::int64_t> start;
+  } cases[] = {
+      {"rariru", 0},         // the first entry is current at once
+      {"storgiraff", 1033},  // update 31: the first strictly past its mark
+      {"nova", 1067},        // one entry per poll: the next update
+      {"stop", 2033},
+      {"egg", std::nullopt},  // after the stop: never reached
+      {"Nova", std::nullopt},
+      {"ninja", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(synch.SceneStart(c.scene, 30), c.start) << c.scene;
+  EXPECT_EQ(Synch::UpdateTime(31, 30), 1033);
+  EXPECT_EQ(Synch::UpdateTime(32, 30), 1067);
+}
+
+TEST_F(SynchFixture, MarksTappedAfterAStartPartWayInAreInShowTime) {
+  Platform::ManualClock stopwatch_clock;
+  SynchCapture capture(false);
+  capture.Init();
+  capture.UseClock(stopwatch_clock);
+  stopwatch_clock.Set(5000);
+  capture.Start(60000);
+  stopwatch_clock.Set(5250);
+  capture.AddSynchPoint();
+  EXPECT_EQ(capture.DumpText(), "1\n0 60250 1:0:250\n");
 }
 
 TEST_F(SynchFixture, DumpToAnUnwritablePlaceFailsWithoutWriting) {

@@ -1,0 +1,66 @@
+// A video file with sound, written through FFmpeg's libraries: H.264 pictures
+// from RGBA frames and AAC sound from 16-bit samples, in the container that the
+// file name's extension names (.mp4 or .mkv). The container and the encoders
+// are theirs; the timing is ours: picture n lasts from n / rate seconds, and
+// the sound's first sample is at 0 with the first picture.
+//
+// Everything is written to a temporary name beside the target ("NAME.part")
+// and renamed at Close, so the name never holds a half-written video: a file
+// that fails, or is destroyed without Close, is removed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Platform {
+
+struct VideoSettings {
+  int width = 1280;
+  int height = 720;
+  int frames_per_second = 30;
+  int audio_rate = 44100;  // of the samples handed to AddSamples
+  int audio_channels = 2;  // 0: no sound stream
+};
+
+class VideoFile {
+ public:
+  // Opens the temporary file, the encoders and the container; throws
+  // std::runtime_error with "PATH: cannot write the video: REASON" when any
+  // of it fails (nothing is left on disk then).
+  VideoFile(std::string path, const VideoSettings& settings);
+  ~VideoFile();
+  VideoFile(const VideoFile&) = delete;
+  VideoFile& operator=(const VideoFile&) = delete;
+
+  // Encodes picture `number` (0 is the first, at time 0): RGBA pixels,
+  // rows bottom first, tightly packed. Any size is scaled to the video's.
+  // False once the file could not be written (see Error).
+  bool AddFrame(const std::uint8_t* rgba, int width, int height, std::int64_t number);
+  // Encodes interleaved samples that continue the sound (`frames` samples
+  // per channel). False once the file could not be written.
+  bool AddSamples(const std::int16_t* samples, std::size_t frames);
+  // Drains the encoders, finishes the container and renames the file to its
+  // name. False (and no file under either name) when that fails.
+  bool Close();
+
+  // "PATH: cannot write the video: REASON" after a failure, else empty.
+  const std::string& Error() const { return error; }
+  const std::string& Path() const { return path; }
+  // The name written to until Close renames it.
+  const std::string& TemporaryPath() const { return temporary_path; }
+
+ private:
+  struct Codecs;
+  bool Fail(const std::string& reason);
+  bool Fail(int av_error);
+  void Discard();
+
+  std::string path, temporary_path;
+  VideoSettings settings;
+  std::unique_ptr<Codecs> codecs;
+  std::string error;
+  bool is_closed = false;
+};
+
+}  // namespace Platform

@@ -1,0 +1,95 @@
+// Starting the show part-way in (--start, --scene), end to end: the frames
+// after the start are the frames a run from the beginning draws there.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "support/ShowRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::RunShow;
+using TestSupport::ShowDir;
+
+std::string FrameName(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%06d.png", n);
+  return name;
+}
+
+// The frame's RGBA pixels, or empty when it cannot be read.
+std::vector<std::uint8_t> Pixels(const fs::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return {};
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  std::vector<std::uint8_t> bytes;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    bytes.insert(bytes.end(), row, row + rgba->w * 4);
+  }
+  SDL_FreeSurface(rgba);
+  return bytes;
+}
+
+// The giraffe over three bars: labels hang in cue 0, cue 1 flashes on the
+// beat, and cue 3's flicker starts from the flash under way at its bar line.
+// A start inside cue 3 draws what the updates before it left behind.
+void GiraffeTimeline(const ShowDir& dir) {
+  dir.WriteData("synchtime_dump.txt", "4\n0 0\n1 1664\n2 3328\n3 60000\n");
+  dir.WriteData("scenes.synch", "0 storgiraff 0\n1 storgiraff 1\n2 storgiraff 3\n3 stop 0\n");
+}
+
+TEST(ShowStart, FramesAfterAStartEqualTheFramesOfARunFromTheBeginning) {
+  ShowDir dir;
+  GiraffeTimeline(dir);
+  // Update 102 is at 3400 ms, inside cue 3; every third frame is written.
+  auto whole = RunShow(dir, {"--capture", "whole", "--capture-every", "3", "--until", "3500", "--seed", "5"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  auto started = RunShow(dir, {"--capture", "started", "--capture-every", "3", "--until", "3500", "--seed", "5",
+                               "--start", "3390"});
+  ASSERT_EQ(started.status, 0) << started.err;
+
+  std::vector<std::string> written;
+  for (const auto& e : fs::directory_iterator(dir.Path() / "started")) written.push_back(e.path().filename());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{FrameName(102), FrameName(105)}))
+      << "the first frame is the first update at or after the start";
+
+  for (int k : {102, 105}) {
+    const auto expected = Pixels(dir.Path() / "whole" / FrameName(k));
+    const auto seen = Pixels(dir.Path() / "started" / FrameName(k));
+    ASSERT_EQ(expected.size(), 1280u * 720u * 4u) << k;
+    ASSERT_EQ(seen.size(), expected.size()) << k;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) differing += seen[i] != expected[i];
+    EXPECT_EQ(differing, 0u) << "frame " << k;
+  }
+  // The frames hold a picture, not a blank screen that would match anything.
+  const auto frame = Pixels(dir.Path() / "started" / FrameName(102));
+  std::size_t lit = 0;
+  for (std::size_t i = 0; i < frame.size(); i += 4) lit += frame[i] + frame[i + 1] + frame[i + 2] > 60;
+  EXPECT_GT(lit, frame.size() / 4 / 20);
+}
+
+TEST(ShowStart, SceneStartsAtTheFirstUpdateOfItsFirstEntry) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "3\n0 0\n1 500\n2 800\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 storgiraff 0\n2 stop 0\n");
+  auto r = RunShow(dir, {"--capture", "frames", "--scene", "storgiraff"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Update 16 (533 ms) is the first past the 500 ms mark; 24 (800 ms) the last before the stop.
+  std::vector<std::string> written;
+  for (const auto& e : fs::directory_iterator(dir.Path() / "frames")) written.push_back(e.path().filename());
+  std::sort(written.begin(), written.end());
+  ASSERT_EQ(written.size(), 9u);
+  EXPECT_EQ(written.front(), FrameName(16));
+  EXPECT_EQ(written.back(), FrameName(24));
+}
+
+}  // namespace
