@@ -210,7 +210,7 @@ void Game::OnRenderFrame() {
   if (video_writer) ReportProgress(false);
   // Last, and after the frame was handed to the capture and the video.
   if (overlay_shown) DrawOverlay();
-  NativeWindow().SwapBuffers();
+  Present();
 }
 
 bool Game::WriteFrame() {
@@ -239,8 +239,11 @@ void Game::DrawOverlay() const {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-  // A dark panel in the top left corner, in percent of the window.
-  constexpr double kLine = 3.0, kLeft = 1.0, kTop = 99.0;
+  // A dark panel in the top left corner, in percent of the window, as wide as the widest line.
+  constexpr double kLine = 3.0, kLeft = 1.0, kTop = 99.0, kMargin = 0.5;
+  const double aspect = static_cast<double>(NativeWindow().Height()) / std::max(1, NativeWindow().Width());
+  std::vector<double> widths;
+  for (const std::string& line : lines) widths.push_back(font->ComputeWidth(line) * kLine * aspect);
   const double bottom = kTop - kLine * (static_cast<double>(lines.size()) + 0.5);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -251,7 +254,7 @@ void Game::DrawOverlay() const {
   glLoadIdentity();
   glDisable(GL_TEXTURE_2D);
   glColor4f(0, 0, 0, 0.6f);
-  glRectd(kLeft - 0.5, bottom, 42, kTop + 0.5);
+  glRectd(kLeft - kMargin, bottom, kLeft + *std::max_element(widths.begin(), widths.end()) + kMargin, kTop + kMargin);
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -260,12 +263,9 @@ void Game::DrawOverlay() const {
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glColor4f(1, 1, 0.6f, 1);
-  const double aspect = static_cast<double>(NativeWindow().Height()) / std::max(1, NativeWindow().Width());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    // The font centres a string; this one starts at the panel's left edge.
-    const double half_width = font->ComputeWidth(lines[i]) * kLine * aspect / 2;
-    font->WriteStringAt(lines[i], kLine, kLeft + half_width, kTop - kLine * (static_cast<double>(i) + 0.5), 0);
-  }
+  // The font centres a string; these start at the panel's left edge.
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    font->WriteStringAt(lines[i], kLine, kLeft + widths[i] / 2, kTop - kLine * (static_cast<double>(i) + 0.5), 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glPopAttrib();
   glUseProgram(static_cast<GLuint>(program));

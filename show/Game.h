@@ -64,6 +64,8 @@ class Game : public Platform::GameWindow {
   // the line-up (show/LineUp.cpp) unless a test builds its own.
   virtual void BuildScenes();
   void AddScene(std::shared_ptr<Scene> scene) { scenes.push_back(std::move(scene)); }
+  // Shows the finished frame (swaps the buffers).
+  virtual void Present() { NativeWindow().SwapBuffers(); }
 
  private:
   // Runs the updates before start_ms unrendered, on the virtual clock.

@@ -1,6 +1,7 @@
 // The window and its loop, run in this process against real timeline files,
 // a real window and the real music player.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -325,6 +326,87 @@ TEST_F(GameFixture, SharedActorsAreOneObjectAcrossTheirScenes) {
   EXPECT_NE(dynamic_cast<Effects::Stars*>(stars.get()), nullptr);
   EXPECT_NE(game.stars_texture, nullptr);
   EXPECT_EQ(game.stars_texture, Utils::SharedData::GetTexture("particle_sphere"));
+}
+
+}  // namespace
+
+namespace {
+
+// F1: the frame statistics over the picture. The scene fills the screen
+// with white; the overlay's dark panel lies over it in the window, while
+// every captured frame stays white.
+TEST_F(GameFixture, F1ShowsTheOverlayInTheWindowOverTheSceneButNeverInTheCapture) {
+  class WhiteActor : public Actor {
+   public:
+    bool IsLoaded() const override { return true; }
+    int Id() const override { return 1; }
+    void Update(const std::string&, std::int32_t, std::int64_t) override {}
+    void Render() override {
+      glClearColor(1, 1, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glClearColor(0, 0, 0, 0);
+    }
+    void Load(const std::string&) override {}
+    void CleanUp() override {}
+  };
+  // Reads the picture the window is about to show.
+  class WindowReadingGame : public Game {
+   public:
+    using Game::Game;
+    int darkest_in_window = 255;  // the top left corner's darkest red
+    int frames = 0;
+
+   protected:
+    void BuildScenes() override {
+      auto scene = std::make_shared<Scene>("white");
+      scene->AddActor(std::make_shared<WhiteActor>());
+      scene->Load();
+      AddScene(scene);
+      AddScene(std::make_shared<Scene>("stop"));
+    }
+    void Present() override {
+      std::vector<std::uint8_t> corner(200 * 100 * 4);
+      glReadPixels(0, 720 - 100, 200, 100, GL_RGBA, GL_UNSIGNED_BYTE, corner.data());
+      Game::Present();
+      for (std::size_t i = 0; i < corner.size(); i += 4) darkest_in_window = std::min<int>(darkest_in_window, corner[i]);
+      ++frames;
+    }
+  };
+  Timeline("2\n0 0\n1 300\n", "0 white 2\n1 stop 0\n");
+  StarterKit::Options capture = windowed;
+  capture.capture_dir = (dir.Path() / "frames").string();
+  std::filesystem::create_directories(capture.capture_dir);
+  WindowReadingGame game(capture);
+  PushKey(SDLK_F1);
+  PushKey(SDLK_F1, true);  // held: one toggle only
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+  ASSERT_EQ(game.ExitStatus(), 0);
+  EXPECT_TRUE(game.IsOverlayShown());
+  EXPECT_EQ(game.frames, 10);
+  EXPECT_LT(game.darkest_in_window, 128) << "the panel darkens the white scene in the window";
+
+  int frames_read = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(capture.capture_dir)) {
+    SDL_Surface* loaded = IMG_Load(entry.path().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    int not_white = 0;
+    for (int y = 0; y < frame->h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(frame->pixels) + y * frame->pitch;
+      for (int x = 0; x < frame->w * 4; ++x) not_white += (x % 4 != 3) && row[x] != 255;
+    }
+    SDL_FreeSurface(frame);
+    EXPECT_EQ(not_white, 0) << entry.path().filename();
+    ++frames_read;
+  }
+  EXPECT_EQ(frames_read, 10);
+
+  const std::vector<std::string> lines = game.Stats().OverlayLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "white, cue 2");
+  EXPECT_EQ(lines[1], "show time 0:00.300, beat 0 (bar 0)");
+  EXPECT_EQ(lines[4], "10 frames in the last second");
 }
 
 }  // namespace

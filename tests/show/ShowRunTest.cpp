@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "show/GLVersion.h"
 #include "support/ShowRun.h"
@@ -81,6 +82,36 @@ TEST(ShowRun, AFullDiskStopsTheCaptureWithTheFrameAndStatusOne) {
   const auto frames = FramesIn(dir.Path() / "frames");
   for (int k = 0; k < 4; ++k) EXPECT_NE(std::find(frames.begin(), frames.end(), FrameName(k)), frames.end()) << k;
   EXPECT_LT(frames.size(), 20u) << "the capture stops at the failure";
+}
+
+// --stats: a header and one row per frame, written when the show ends.
+TEST(ShowRun, StatsHaveOneRowPerFrameWithItsUpdateTimeSceneCueAndCosts) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "3\n0 0\n1 500\n2 60000\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 rariru 2\n2 stop 0\n");
+  auto r = RunShow(dir, {"--capture", "frames", "--capture-every", "100", "--until", "1000", "--stats", "stats.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream text(TestSupport::ReadFile(dir.Path() / "stats.csv"));
+  std::string line;
+  std::getline(text, line);
+  EXPECT_EQ(line, "update,show_ms,scene,cue,update_ms,render_ms");
+  int k = 0;
+  for (; std::getline(text, line); ++k) {
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 6u) << line;
+    EXPECT_EQ(fields[0], std::to_string(k));
+    EXPECT_EQ(fields[1], std::to_string((k * 1000 + 15) / 30)) << "round(k x 1000 / 30)";
+    EXPECT_EQ(fields[2], "rariru");
+    EXPECT_EQ(fields[3], k <= 15 ? "0" : "2") << line;
+    for (int cost : {4, 5}) EXPECT_GE(std::stod(fields[cost]), 0.0) << line;
+  }
+  EXPECT_EQ(k, 31) << "updates 0 to 30, one frame each";
+
+  auto unwritable = RunShow(dir, {"--capture", "frames", "--stats", "no/such/folder/stats.csv"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err, "tundrafox: no/such/folder/stats.csv: cannot write the statistics: No such file or directory\n");
 }
 
 TEST(ShowRun, EmptyTimelineEndsAtOnceAndSaysWhichFileWasMissing) {

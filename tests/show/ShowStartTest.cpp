@@ -81,7 +81,7 @@ TEST(ShowStart, SceneStartsAtTheFirstUpdateOfItsFirstEntry) {
   ShowDir dir;
   dir.WriteData("synchtime_dump.txt", "3\n0 0\n1 500\n2 800\n");
   dir.WriteData("scenes.synch", "0 rariru 0\n1 storgiraff 0\n2 stop 0\n");
-  auto r = RunShow(dir, {"--capture", "frames", "--scene", "storgiraff"});
+  auto r = RunShow(dir, {"--capture", "frames", "--scene", "storgiraff", "--stats", "stats.csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   // Update 16 (533 ms) is the first past the 500 ms mark; 24 (800 ms) the last before the stop.
   std::vector<std::string> written;
@@ -90,6 +90,10 @@ TEST(ShowStart, SceneStartsAtTheFirstUpdateOfItsFirstEntry) {
   ASSERT_EQ(written.size(), 9u);
   EXPECT_EQ(written.front(), FrameName(16));
   EXPECT_EQ(written.back(), FrameName(24));
+  // The statistics count the frames shown, from the start on.
+  const std::string stats = TestSupport::ReadFile(dir.Path() / "stats.csv");
+  EXPECT_EQ(stats.rfind("update,show_ms,scene,cue,update_ms,render_ms\n16,533,storgiraff,0,", 0), 0u) << stats;
+  EXPECT_EQ(std::count(stats.begin(), stats.end(), '\n'), 1 + 9);
 }
 
 }  // namespace
