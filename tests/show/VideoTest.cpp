@@ -1,0 +1,253 @@
+// --video end to end: the show writes a video file, and FFmpeg's own demuxer
+// and decoders read it back. Frames, sizes, start times, the music under
+// the pictures (against the music file itself) and the pictures against the
+// capture's PNG files of the same updates.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/Audio.h"
+#include "support/ShowRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::RunShow;
+using TestSupport::ShowDir;
+
+const std::string music_file = std::string(KETTLE_RUN_DIR) + "/sound/p0lkadot-marrowsweep.mp3";
+
+using Picture = std::vector<std::uint8_t>;  // RGBA, top row first
+
+// What a player finds in the file.
+struct Probe {
+  std::string error;
+  std::string container;
+  std::string video_codec, audio_codec;
+  int width = 0, height = 0;
+  int video_frames = 0;
+  std::int64_t video_start_ms = -1, audio_start_ms = -1;
+  int audio_rate = 0;
+  std::vector<float> audio;          // the channels averaged
+  std::map<int, Picture> pictures;   // by frame number, for the numbers asked for
+};
+
+Probe Read(const fs::path& file, const std::set<int>& wanted_pictures) {
+  Probe p;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return p.error = "cannot open", p;
+  avformat_find_stream_info(format, nullptr);
+  p.container = format->iformat->name;
+  AVCodecContext* decoders[2] = {nullptr, nullptr};  // video, audio
+  int index[2] = {-1, -1};
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    const AVStream* s = format->streams[i];
+    const int kind = s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 0 : s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? 1 : -1;
+    if (kind < 0 || index[kind] >= 0) continue;
+    index[kind] = static_cast<int>(i);
+    const AVCodec* codec = avcodec_find_decoder(s->codecpar->codec_id);
+    decoders[kind] = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoders[kind], s->codecpar);
+    avcodec_open2(decoders[kind], codec, nullptr);
+    const std::int64_t start_ms = s->start_time == AV_NOPTS_VALUE ? -1 : av_rescale_q(s->start_time, s->time_base, {1, 1000});
+    (kind == 0 ? p.video_start_ms : p.audio_start_ms) = start_ms;
+    (kind == 0 ? p.video_codec : p.audio_codec) = codec->name;
+  }
+  if (decoders[0]) p.width = decoders[0]->width, p.height = decoders[0]->height;
+  if (decoders[1]) p.audio_rate = decoders[1]->sample_rate;
+
+  SwsContext* to_rgba = nullptr;
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  auto drain = [&](int kind) {
+    while (avcodec_receive_frame(decoders[kind], frame) == 0) {
+      if (kind == 0) {
+        if (wanted_pictures.count(p.video_frames)) {
+          to_rgba = sws_getCachedContext(to_rgba, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                         frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+          const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+          sws_setColorspaceDetails(to_rgba, bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
+          Picture& picture = p.pictures[p.video_frames];
+          picture.resize(static_cast<std::size_t>(frame->width) * frame->height * 4);
+          std::uint8_t* planes[1] = {picture.data()};
+          const int strides[1] = {frame->width * 4};
+          sws_scale(to_rgba, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        }
+        ++p.video_frames;
+      } else {
+        const int channels = frame->ch_layout.nb_channels;
+        for (int i = 0; i < frame->nb_samples; ++i) {
+          float sum = 0;
+          for (int ch = 0; ch < channels; ++ch) sum += reinterpret_cast<const float*>(frame->extended_data[ch])[i];
+          p.audio.push_back(sum / static_cast<float>(channels));
+        }
+      }
+    }
+  };
+  while (av_read_frame(format, packet) >= 0) {
+    for (int kind : {0, 1})
+      if (packet->stream_index == index[kind] && decoders[kind]) {
+        avcodec_send_packet(decoders[kind], packet);
+        drain(kind);
+      }
+    av_packet_unref(packet);
+  }
+  for (int kind : {0, 1})
+    if (decoders[kind]) {
+      avcodec_send_packet(decoders[kind], nullptr);
+      drain(kind);
+      avcodec_free_context(&decoders[kind]);
+    }
+  sws_freeContext(to_rgba);
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avformat_close_input(&format);
+  return p;
+}
+
+Picture ReadPng(const fs::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return {};
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  Picture bytes;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    bytes.insert(bytes.end(), row, row + rgba->w * 4);
+  }
+  SDL_FreeSurface(rgba);
+  return bytes;
+}
+
+// Peak signal to noise ratio over the colour channels, in dB.
+double Psnr(const Picture& a, const Picture& b) {
+  double squares = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (i % 4 == 3) continue;
+    const double d = static_cast<double>(a[i]) - b[i];
+    squares += d * d;
+    ++n;
+  }
+  return squares == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * static_cast<double>(n) / squares);
+}
+
+// The music file from `from_ms` on, the channels averaged, as floats.
+std::vector<float> MusicFrom(std::int64_t from_ms, std::size_t count) {
+  const Platform::Audio::DecodedFile music = Platform::Audio::DecodeFile(music_file);
+  std::vector<float> mono;
+  const std::size_t first = static_cast<std::size_t>(from_ms * music.rate / 1000);
+  for (std::size_t i = first; i < first + count && 2 * i + 1 < music.samples.size(); ++i)
+    mono.push_back((static_cast<float>(music.samples[2 * i]) + static_cast<float>(music.samples[2 * i + 1])) / 65536.0f);
+  return mono;
+}
+
+// The shift (in samples, within +-max_lag) at which `heard` best matches
+// `source`: heard[i + lag] ~ source[i].
+int BestLag(const std::vector<float>& heard, const std::vector<float>& source, int max_lag) {
+  int best = 0;
+  double best_sum = -1e300;
+  const std::size_t from = static_cast<std::size_t>(max_lag), to = std::min(heard.size(), source.size()) - max_lag;
+  for (int lag = -max_lag; lag <= max_lag; ++lag) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; i += 2) sum += static_cast<double>(heard[i + lag]) * source[i];
+    if (sum > best_sum) best_sum = sum, best = lag;
+  }
+  return best;
+}
+
+// The time of the first 1 ms stretch whose peak reaches a tenth of full scale.
+double FirstOnsetMs(const std::vector<float>& samples, int rate) {
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    if (std::fabs(samples[i]) >= 0.1f) return 1000.0 * static_cast<double>(i) / rate;
+  return -1;
+}
+
+TEST(Video, ThreeSecondsOfTheShowWithTheMusicAsAPlayerReadsThem) {
+  ShowDir dir;
+  auto r = RunShow(dir, {"--video", "show.mp4", "--capture", "frames", "--capture-every", "45", "--until", "3000",
+                         "--seed", "11"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dir.Path() / "show.mp4.part"));
+  EXPECT_NE(r.err.find("\rshow.mp4: 3.0 s of 3.0 s"), std::string::npos) << "the progress line ends at the end: " << r.err;
+
+  const Probe video = Read(dir.Path() / "show.mp4", {0, 45, 90});
+  ASSERT_EQ(video.error, "");
+  EXPECT_NE(video.container.find("mp4"), std::string::npos) << video.container;
+  EXPECT_EQ(video.video_codec, "h264");
+  EXPECT_EQ(video.audio_codec, "aac");
+  EXPECT_EQ(video.width, 1280);
+  EXPECT_EQ(video.height, 720);
+  EXPECT_EQ(video.video_frames, 91) << "updates 0 to 90, at 0 to 3000 ms";
+  EXPECT_EQ(video.video_start_ms, 0);
+  EXPECT_EQ(video.audio_start_ms, 0);
+
+  // The sound is the music file's from its first sample, lasting as long as the pictures.
+  ASSERT_EQ(video.audio_rate, 44100);
+  EXPECT_NEAR(static_cast<double>(video.audio.size()) / 44100, 91.0 / 30, 1024.0 / 44100);
+  const std::vector<float> music = MusicFrom(0, video.audio.size());
+  EXPECT_EQ(BestLag(video.audio, music, 2205), 0) << "samples of shift against the music file";
+  const double onset_heard = FirstOnsetMs(video.audio, 44100), onset_music = FirstOnsetMs(music, 44100);
+  EXPECT_GE(onset_music, 0);
+  EXPECT_NEAR(onset_heard, onset_music, 2.0);
+
+  // Each picture is the capture's frame of the same update, within what the compression loses.
+  for (int k : {0, 45, 90}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", k);
+    const Picture captured = ReadPng(dir.Path() / "frames" / name);
+    ASSERT_EQ(captured.size(), video.pictures.at(k).size()) << k;
+    EXPECT_GT(Psnr(captured, video.pictures.at(k)), 42.0) << "frame " << k;
+  }
+  // A neighbouring picture of the same scene scores well below that.
+  EXPECT_LT(Psnr(ReadPng(dir.Path() / "frames" / "frame_000045.png"), video.pictures.at(90)), 40.0);
+}
+
+// A start part-way in: pictures and music both begin there.
+TEST(Video, AStartedVideoBeginsWithThePictureAndTheMusicOfTheStart) {
+  ShowDir dir;
+  auto r = RunShow(dir, {"--video", "late.mkv", "--capture", "frames", "--capture-every", "30", "--start", "30000",
+                         "--until", "31000", "--seed", "11"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Probe video = Read(dir.Path() / "late.mkv", {0});
+  ASSERT_EQ(video.error, "");
+  EXPECT_NE(video.container.find("matroska"), std::string::npos) << video.container;
+  EXPECT_EQ(video.video_frames, 31) << "updates 900 to 930";
+  EXPECT_GT(Psnr(ReadPng(dir.Path() / "frames" / "frame_000900.png"), video.pictures.at(0)), 42.0);
+  // Matroska keeps no note of the sound encoder's start-up delay: the muxer
+  // moves both streams by it instead, so they play in step but the pictures
+  // start that much later. The music of the start plays with the first picture.
+  const int lag = BestLag(video.audio, MusicFrom(30000, video.audio.size()), 2205);
+  EXPECT_NEAR(static_cast<double>(video.audio_start_ms) + lag * 1000.0 / 44100, static_cast<double>(video.video_start_ms), 1.0)
+      << "audio from " << video.audio_start_ms << " ms, shifted by " << lag << " samples; pictures from "
+      << video.video_start_ms << " ms";
+}
+
+TEST(Video, AFileThatCannotBeWrittenIsOneLineStatusOneAndNoFile) {
+  ShowDir dir;
+  auto r = RunShow(dir, {"--video", "no/such/folder/show.mp4", "--until", "1000"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tundrafox: no/such/folder/show.mp4: cannot write the video: No such file or directory\n");
+
+  // A disk that fills up while the video is written: the show stops, and
+  // neither the name nor the temporary name holds a half-written video.
+  fs::create_symlink("/dev/full", dir.Path() / "full.mp4.part");
+  auto full = RunShow(dir, {"--video", "full.mp4", "--until", "10000"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("full.mp4: cannot write the video: No space left on device\n"), std::string::npos) << full.err;
+  EXPECT_FALSE(fs::exists(dir.Path() / "full.mp4"));
+  EXPECT_FALSE(fs::is_symlink(dir.Path() / "full.mp4.part") || fs::exists(dir.Path() / "full.mp4.part"));
+}
+
+}  // namespace
