@@ -1,34 +1,117 @@
-// Whether a capture keeps pace with the show: runs the show executable with
-// every frame written (--capture) up to a show time and compares that show
-// time with the wall time the run took. A ratio of 1 or more keeps pace.
-//   capture_pace [UNTIL_MS] [SHOW_EXECUTABLE]
-// The executable runs in its own folder (its media tree); the frames go to a
-// scratch folder that is removed afterwards. Needs a display (Xvfb is fine).
+// Whether writing the show out keeps pace with the show: runs the show
+// executable on the virtual clock up to a show time in three ways and
+// compares that show time with the wall time each run took (a ratio of 1 or
+// more is faster than the show plays):
+//   render   frames drawn, none written (--capture with no frame due)
+//   png      every frame written as a PNG file (--capture)
+//   video    one H.264 + AAC video file (--video)
+// Each run also writes --stats, so the render cost (finished on the GL) per
+// frame is known; what a frame costs beyond it is the read-back and the
+// compression (PNG writers or the video encoder, on their own threads but
+// on the same cores). CPU time is the run's own (all of its threads), and
+// the machine's load average is printed before and after.
+//   capture_pace [UNTIL_MS] [SHOW_EXECUTABLE] [render|png|video ...]
+// The executable runs in its own folder (its media tree); the output goes to
+// a scratch folder that is removed afterwards. Needs a display (Xvfb is fine).
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+double ChildrenCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// The render_ms column of a --stats file.
+std::vector<double> RenderCosts(const fs::path& stats) {
+  std::vector<double> costs;
+  std::ifstream in(stats);
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    const auto comma = line.rfind(',');
+    if (comma != std::string::npos) costs.push_back(std::atof(line.c_str() + comma + 1));
+  }
+  return costs;
+}
+
+std::uintmax_t Bytes(const fs::path& p) {
+  std::uintmax_t bytes = 0;
+  if (fs::is_regular_file(p)) return fs::file_size(p);
+  if (fs::is_directory(p))
+    for (const auto& f : fs::directory_iterator(p)) bytes += fs::file_size(f.path());
+  return bytes;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
   const long long until = argc > 1 ? std::atoll(argv[1]) : 60000;
   const fs::path exe = fs::absolute(argc > 2 ? argv[2] : KETTLE_SHOW_EXE);
-  const fs::path frames = fs::temp_directory_path() / ("capture_pace_" + std::to_string(getpid()));
-  const std::string command = "cd '" + exe.parent_path().string() + "' && '" + exe.string() + "' --capture '" +
-                              frames.string() + "' --until " + std::to_string(until) + " --seed 1";
+  std::vector<std::string> modes;
+  for (int i = 3; i < argc; ++i) modes.push_back(argv[i]);
+  if (modes.empty()) modes = {"render", "png", "video"};
+  const fs::path scratch = fs::temp_directory_path() / ("capture_pace_" + std::to_string(getpid()));
 
-  const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(command.c_str());
-  const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-  std::size_t count = 0, bytes = 0;
-  if (fs::exists(frames))
-    for (const auto& f : fs::directory_iterator(frames)) ++count, bytes += fs::file_size(f.path());
-  fs::remove_all(frames);
-  std::printf("%s\n  show time %.1f s, wall time %.1f s, show / wall = %.2f, %zu frames, %.1f MB, status %d\n",
-              exe.string().c_str(), until / 1000.0, wall_s, until / 1000.0 / wall_s, count, bytes / 1e6, status);
-  return status == 0 ? 0 : 1;
+  std::printf("%s, show time %.1f s, load average before: %s\n", exe.string().c_str(), until / 1000.0,
+              LoadAverage().c_str());
+  std::printf("%-7s %8s %8s %11s %9s %9s %13s %13s %9s\n", "mode", "wall s", "show/wall", "frames/s", "CPU s",
+              "CPU/frame", "render med ms", "render p95 ms", "output MB");
+  int worst = 0;
+  for (const std::string& mode : modes) {
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const fs::path out = scratch / (mode == "video" ? "show.mp4" : "frames");
+    std::string args = mode == "video" ? "--video '" + out.string() + "'"
+                       : mode == "png" ? "--capture '" + out.string() + "'"
+                                       : "--capture '" + out.string() + "' --capture-every 1000000000";
+    const std::string command = "cd '" + exe.parent_path().string() + "' && '" + exe.string() + "' " + args +
+                                " --until " + std::to_string(until) + " --seed 1 --stats '" +
+                                (scratch / "stats.csv").string() + "' 2>/dev/null";
+    const double cpu_before = ChildrenCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu_s = ChildrenCpuSeconds() - cpu_before;
+    const std::vector<double> render = RenderCosts(scratch / "stats.csv");
+    const double frames = static_cast<double>(render.size());
+    std::printf("%-7s %8.1f %8.2f %11.1f %9.1f %8.1fms %13.1f %13.1f %9.1f%s\n", mode.c_str(), wall_s,
+                until / 1000.0 / wall_s, frames / wall_s, cpu_s, frames > 0 ? cpu_s * 1000 / frames : 0.0,
+                Percentile(render, 0.5), Percentile(render, 0.95), static_cast<double>(Bytes(out)) / 1e6,
+                status == 0 ? "" : "  (failed)");
+    std::fflush(stdout);
+    if (status != 0) worst = 1;
+  }
+  fs::remove_all(scratch);
+  std::printf("load average after: %s\n", LoadAverage().c_str());
+  return worst;
 }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/Audio.h"
+#include "support/CarriedFiles.h"
 #include "support/ShowRun.h"
 
 namespace {
@@ -39,6 +40,13 @@ TEST(Audio, DecodeFileGivesTheWholeMusicAtItsOwnFormat) {
   EXPECT_GT(seconds, 163.0);
   EXPECT_LT(seconds, 170.0);
 
+  // A file the executable carries decodes the same (a video made from the single file).
+  {
+    TestSupport::InEmptyFolder folder;
+    TestSupport::CarriedFiles carried({{"sound/track.mp3", TestSupport::ReadFile(music_file)}});
+    const Audio::DecodedFile from_carried = Audio::DecodeFile("sound/track.mp3");
+    EXPECT_TRUE(from_carried.samples == music.samples) << from_carried.error;
+  }
   EXPECT_EQ(Audio::DecodeFile("sound/nowhere.mp3").error, "is missing");
   const fs::path not_music = fs::temp_directory_path() / ("kettle_not_music_" + std::to_string(getpid()) + ".mp3");
   std::ofstream(not_music) << std::string(4096, 'z');
