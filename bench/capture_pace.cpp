@@ -10,7 +10,7 @@
 // compression (PNG writers or the video encoder, on their own threads but
 // on the same cores). CPU time is the run's own (all of its threads), and
 // the machine's load average is printed before and after.
-//   capture_pace [UNTIL_MS] [SHOW_EXECUTABLE] [render|png|video ...]
+//   capture_pace [UNTIL_MS] [SHOW_EXECUTABLE] [render|png|video ...]   (all three by default)
 // The executable runs in its own folder (its media tree); the output goes to
 // a scratch folder that is removed afterwards. Needs a display (Xvfb is fine).
 #include <sys/resource.h>
@@ -51,17 +51,25 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-// The render_ms column of a --stats file.
-std::vector<double> RenderCosts(const fs::path& stats) {
-  std::vector<double> costs;
-  std::ifstream in(stats);
+struct Stats {
+  std::vector<double> render_ms;       // the last column
+  double first_ms = 0, last_ms = -1;   // the show times of the first and last frame
+};
+
+Stats ReadStats(const fs::path& file) {
+  Stats s;
+  std::ifstream in(file);
   std::string line;
   std::getline(in, line);  // header
   while (std::getline(in, line)) {
     const auto comma = line.rfind(',');
-    if (comma != std::string::npos) costs.push_back(std::atof(line.c_str() + comma + 1));
+    const auto second = line.find(',');
+    if (comma == std::string::npos || second == std::string::npos) continue;
+    s.render_ms.push_back(std::atof(line.c_str() + comma + 1));
+    s.last_ms = std::atof(line.c_str() + second + 1);
+    if (s.render_ms.size() == 1) s.first_ms = s.last_ms;
   }
-  return costs;
+  return s;
 }
 
 std::uintmax_t Bytes(const fs::path& p) {
@@ -76,15 +84,22 @@ std::uintmax_t Bytes(const fs::path& p) {
 
 int main(int argc, char** argv) {
   const long long until = argc > 1 ? std::atoll(argv[1]) : 60000;
-  const fs::path exe = fs::absolute(argc > 2 ? argv[2] : KETTLE_SHOW_EXE);
+  fs::path exe = KETTLE_SHOW_EXE;
   std::vector<std::string> modes;
-  for (int i = 3; i < argc; ++i) modes.push_back(argv[i]);
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "render" || a == "png" || a == "video")
+      modes.push_back(a);
+    else
+      exe = a;
+  }
+  exe = fs::absolute(exe);
   if (modes.empty()) modes = {"render", "png", "video"};
   const fs::path scratch = fs::temp_directory_path() / ("capture_pace_" + std::to_string(getpid()));
 
-  std::printf("%s, show time %.1f s, load average before: %s\n", exe.string().c_str(), until / 1000.0,
+  std::printf("%s, until %.1f s, load average before: %s\n", exe.string().c_str(), until / 1000.0,
               LoadAverage().c_str());
-  std::printf("%-7s %8s %8s %11s %9s %9s %13s %13s %9s\n", "mode", "wall s", "show/wall", "frames/s", "CPU s",
+  std::printf("%-7s %8s %8s %8s %11s %9s %9s %13s %13s %9s\n", "mode", "show s", "wall s", "show/wall", "frames/s", "CPU s",
               "CPU/frame", "render med ms", "render p95 ms", "output MB");
   int worst = 0;
   for (const std::string& mode : modes) {
@@ -102,10 +117,13 @@ int main(int argc, char** argv) {
     const int status = std::system(command.c_str());
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu_s = ChildrenCpuSeconds() - cpu_before;
-    const std::vector<double> render = RenderCosts(scratch / "stats.csv");
+    const Stats stats = ReadStats(scratch / "stats.csv");
+    const std::vector<double>& render = stats.render_ms;
     const double frames = static_cast<double>(render.size());
-    std::printf("%-7s %8.1f %8.2f %11.1f %9.1f %8.1fms %13.1f %13.1f %9.1f%s\n", mode.c_str(), wall_s,
-                until / 1000.0 / wall_s, frames / wall_s, cpu_s, frames > 0 ? cpu_s * 1000 / frames : 0.0,
+    // The show time played: up to UNTIL_MS, or to the end of the show when that comes first.
+    const double show_s = frames > 0 ? (stats.last_ms - stats.first_ms + 1000.0 / 30) / 1000 : 0;
+    std::printf("%-7s %8.1f %8.1f %8.2f %11.1f %9.1f %8.1fms %13.1f %13.1f %9.1f%s\n", mode.c_str(), show_s, wall_s,
+                show_s / wall_s, frames / wall_s, cpu_s, frames > 0 ? cpu_s * 1000 / frames : 0.0,
                 Percentile(render, 0.5), Percentile(render, 0.95), static_cast<double>(Bytes(out)) / 1e6,
                 status == 0 ? "" : "  (failed)");
     std::fflush(stdout);
