@@ -30,14 +30,28 @@ int Main(int argc, char** argv) {
     std::fputs(OptionsHelp().c_str(), stdout);
     return 0;
   }
-  if (!options.start_scene.empty()) {
+  if (options.start_ms || !options.start_scene.empty()) {
     // Known before any window opens: a misspelt name costs no loading.
     Synch timeline;
     timeline.LoadSynchFiles(Game::time_file, Game::scene_file);
-    options.start_ms = timeline.SceneStart(options.start_scene, Game::updates_per_second);
-    if (!options.start_ms) {
-      std::fprintf(stderr, "tundrafox: --scene \"%s\": the timeline (%s) does not reach such a scene\n",
-                   options.start_scene.c_str(), Game::scene_file);
+    if (!options.start_scene.empty()) {
+      options.start_ms = timeline.SceneStart(options.start_scene, Game::updates_per_second);
+      if (!options.start_ms) {
+        std::fprintf(stderr, "tundrafox: --scene \"%s\": the timeline (%s) does not reach such a scene\n",
+                     options.start_scene.c_str(), Game::scene_file);
+        return 2;
+      }
+    }
+    const std::int64_t first = Synch::FirstUpdateTimeFrom(*options.start_ms, Game::updates_per_second);
+    const auto stop = timeline.SceneStart("stop", Game::updates_per_second);
+    if (stop && first >= *stop) {
+      std::fprintf(stderr, "tundrafox: --start %lld: the show stops at %lld ms\n",
+                   static_cast<long long>(*options.start_ms), static_cast<long long>(*stop));
+      return 2;
+    }
+    if (options.until_ms && first > *options.until_ms) {
+      std::fprintf(stderr, "tundrafox: --until %lld ends the show before it starts at %lld ms\n",
+                   static_cast<long long>(*options.until_ms), static_cast<long long>(first));
       return 2;
     }
   }

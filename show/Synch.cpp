@@ -43,6 +43,12 @@ std::int64_t Synch::UpdateTime(std::int64_t index, double updates_per_second) {
   return std::llround(static_cast<double>(index) * 1000.0 / updates_per_second);
 }
 
+std::int64_t Synch::FirstUpdateTimeFrom(std::int64_t ms, double updates_per_second) {
+  auto k = std::max<std::int64_t>(0, static_cast<std::int64_t>(static_cast<double>(ms) * updates_per_second / 1000) - 1);
+  while (UpdateTime(k, updates_per_second) < ms) ++k;
+  return UpdateTime(k, updates_per_second);
+}
+
 std::optional<std::int64_t> Synch::SceneStart(const std::string& name, double updates_per_second) const {
   auto current = current_scene;
   std::size_t next = synchpoints.size();  // the stack's top is its back

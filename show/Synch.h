@@ -32,6 +32,8 @@ class Synch {
 
   // The show time of update `index` on the virtual clock: round(index x 1000 / rate) ms.
   static std::int64_t UpdateTime(std::int64_t index, double updates_per_second);
+  // The time of the first update at or after ms.
+  static std::int64_t FirstUpdateTimeFrom(std::int64_t ms, double updates_per_second);
   // The show time of the first update at which an entry of scene `name` is
   // current, polling as the show does (once per update, from the loaded
   // timeline's start); none when the timeline stops or ends before it.

@@ -187,16 +187,23 @@ TEST_F(GameFixture, MissingMusicChangesNoSceneChangeTime) {
 }
 
 // --start on the wall clock: every update before the start runs at its own
-// show time on the 30-a-second grid, none of them rendered; then the show
-// time runs on the wall from the start.
-TEST_F(GameFixture, AStartPartWayInUpdatesFromZeroUnrenderedThenRunsOnTheWallFromThere) {
+// show time on the 30-a-second grid, none of them rendered; then the music
+// plays from the start (SDL's "disk" driver writes what the device is given
+// to a file) and the show time runs on the wall from there.
+TEST_F(GameFixture, AStartPartWayInUpdatesFromZeroUnrenderedThenPlaysFromThereOnTheWall) {
   Timeline("3\n0 0\n1 500\n2 1600\n", "0 one 0\n1 two 0\n2 stop 0\n");
   StarterKit::Options from_one_second = windowed;
   from_one_second.start_ms = 1000;
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::filesystem::path heard = dir.Path() / "heard.raw";
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
   RecordingGame game(from_one_second);
   game.Run(Game::updates_per_second, Game::frames_per_second);
+  Platform::Audio::Free();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
   unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
   EXPECT_EQ(game.ExitStatus(), 0);
 
   std::vector<std::int64_t> skipped;
@@ -213,6 +220,18 @@ TEST_F(GameFixture, AStartPartWayInUpdatesFromZeroUnrenderedThenRunsOnTheWallFro
   EXPECT_LT(first_on_the_wall, 1000 + 500) << "the wall clock starts at the start, not at 0";
   EXPECT_GT(game.second->renders, 0);
   EXPECT_LE(game.second->renders, static_cast<int>(seen.size()) - 30) << "no render before the start";
+
+  // The device played silence until the music started, then the music from 1000 ms on.
+  const std::string bytes = TestSupport::ReadFile(heard);
+  const auto* out = reinterpret_cast<const std::int16_t*>(bytes.data());
+  const auto* played = std::find_if(out, out + bytes.size() / 2, [](std::int16_t v) { return v != 0; });
+  const Platform::Audio::DecodedFile music = Platform::Audio::DecodeFile(Game::music_file);
+  ASSERT_TRUE(music.Ok()) << music.error;
+  const std::size_t compared = 44100 / 4 * 2;  // a quarter of a second, both channels
+  const auto* from = music.samples.data() + 44100 * 2;
+  from = std::find_if(from, from + compared, [](std::int16_t v) { return v != 0; });
+  ASSERT_GE(out + bytes.size() / 2 - played, static_cast<std::ptrdiff_t>(compared));
+  EXPECT_TRUE(std::equal(from, from + compared, played)) << "first sample " << *played << ", expected " << *from;
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"}, {"--until"}, {"--until", "soon"}, {"--capture-every", "0"}, {"--seed", "-1"},
       {"--start", "-1"}, {"--start", "1000", "--scene", "nova"}, {"--scene", "no-such-scene"},
-      {"--scene", "Nova"}, {"--video", "show.avi"}, {"--video", "mp4"}, {"--stats"}};
+      {"--scene", "Nova"}, {"--start", "163100"}, {"--start", "5000", "--until", "4999"},
+      {"--video", "show.avi"}, {"--video", "mp4"}, {"--stats"}};
   for (const auto& args : cases) {
     auto r = RunShow(dir, args);
     EXPECT_EQ(r.status, 2) << args[0];

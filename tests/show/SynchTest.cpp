@@ -180,6 +180,8 @@ TEST_F(SynchFixture, SceneStartIsTheFirstUpdateAtWhichTheScenePollsCurrent) {
   for (const auto& c : cases) EXPECT_EQ(synch.SceneStart(c.scene, 30), c.start) << c.scene;
   EXPECT_EQ(Synch::UpdateTime(31, 30), 1033);
   EXPECT_EQ(Synch::UpdateTime(32, 30), 1067);
+  for (auto [ms, first] : {std::pair{0, 0}, {1, 33}, {33, 33}, {34, 67}, {1033, 1033}, {1034, 1067}})
+    EXPECT_EQ(Synch::FirstUpdateTimeFrom(ms, 30), first) << ms;
 }
 
 TEST_F(SynchFixture, MarksTappedAfterAStartPartWayInAreInShowTime) {
