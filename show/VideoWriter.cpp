@@ -41,7 +41,8 @@ bool VideoWriter::Encode(FrameWriter::Frame& frame, std::string& why) {
   const std::int64_t available = static_cast<std::int64_t>(music.samples.size()) / music.channels;
   if (ok && next_sample < end) {
     const std::int64_t from_music = std::clamp<std::int64_t>(available - next_sample, 0, end - next_sample);
-    ok = file->AddSamples(music.samples.data() + next_sample * music.channels, static_cast<std::size_t>(from_music));
+    if (from_music > 0)
+      ok = file->AddSamples(music.samples.data() + next_sample * music.channels, static_cast<std::size_t>(from_music));
     if (ok && from_music < end - next_sample) {
       const std::vector<std::int16_t> silence(static_cast<std::size_t>((end - next_sample - from_music) * music.channels));
       ok = file->AddSamples(silence.data(), silence.size() / music.channels);
