@@ -78,6 +78,10 @@ void LoadSharedResources() {
                         ScreenPass(SharedData::blink_screen_vertical_frag, SharedData::blink_screen_vertical_vert));
   SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass,
                         ScreenPass(SharedData::blink_screen_horizontal_frag, SharedData::blink_screen_horizontal_vert));
+  SharedData::AddShader(Utils::FBO::kBlinkLitCellsPass,
+                        ScreenPass(SharedData::blink_screen_lit_cells_frag, SharedData::blink_screen_lit_cells_vert));
+  SharedData::AddShader(Utils::FBO::kBlinkNearCellsPass,
+                        ScreenPass(SharedData::blink_screen_near_cells_frag, SharedData::blink_screen_near_cells_vert));
 
   Utils::GLError::Query("after shared resources");
   Utils::GLError::SetOutput(true);
