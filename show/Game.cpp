@@ -226,48 +226,45 @@ void Game::DrawOverlay() const {
   auto font = Utils::SharedData::GetFont("verdana");
   const std::vector<std::string> lines = stats.OverlayLines();
   if (!font || lines.empty()) return;
-  // Everything it changes goes back as it was: the next frame must not see it.
-  GLint program = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glUseProgram(0);
-  glActiveTexture(GL_TEXTURE0);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_FOG);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-  // A dark panel in the top left corner, in percent of the window, as wide as the widest line.
+  // In percent of the window: a dark panel in the top left corner, as wide as the widest line.
   constexpr double kLine = 3.0, kLeft = 1.0, kTop = 99.0, kMargin = 0.5;
   const double aspect = static_cast<double>(NativeWindow().Height()) / std::max(1, NativeWindow().Width());
   std::vector<double> widths;
   for (const std::string& line : lines) widths.push_back(font->ComputeWidth(line) * kLine * aspect);
   const double bottom = kTop - kLine * (static_cast<double>(lines.size()) + 0.5);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, 100, 0, 100, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(0, 0, 0, 0.6f);
-  glRectd(kLeft - kMargin, bottom, kLeft + *std::max_element(widths.begin(), widths.end()) + kMargin, kTop + kMargin);
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
 
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glColor4f(1, 1, 0.6f, 1);
-  // The font centres a string; these start at the panel's left edge.
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    font->WriteStringAt(lines[i], kLine, kLeft + widths[i] / 2, kTop - kLine * (static_cast<double>(i) + 0.5), 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glPopAttrib();
+  // Everything changed here goes back as it was: the next frame must not see the overlay's state.
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    for (GLenum off : {GL_DEPTH_TEST, GL_LIGHTING, GL_CULL_FACE, GL_FOG, GL_TEXTURE_2D}) glDisable(off);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+      glLoadIdentity();
+      glOrtho(0, 100, 0, 100, -1, 1);
+      glMatrixMode(GL_MODELVIEW);
+      glPushMatrix();
+        glLoadIdentity();
+        glColor4f(0, 0, 0, 0.6f);
+        glRectd(kLeft - kMargin, bottom, kLeft + *std::max_element(widths.begin(), widths.end()) + kMargin,
+                kTop + kMargin);
+      glPopMatrix();
+      glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1, 1, 0.6f, 1);
+    // The font centres a string; these start at the panel's left edge.
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      font->WriteStringAt(lines[i], kLine, kLeft + widths[i] / 2, kTop - kLine * (static_cast<double>(i) + 0.5), 0);
+  glPopAttrib();  // also the texture bound on unit 0
   glUseProgram(static_cast<GLuint>(program));
 }
 
