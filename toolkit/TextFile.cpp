@@ -77,6 +77,7 @@ std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
 
 std::optional<std::int32_t> ParseInt32(std::string_view field) { return ParseWhole<std::int32_t>(field); }
 std::optional<std::int64_t> ParseInt64(std::string_view field) { return ParseWhole<std::int64_t>(field); }
+std::optional<std::uint64_t> ParseUInt64(std::string_view field) { return ParseWhole<std::uint64_t>(field); }
 std::optional<float> ParseFloat(std::string_view field) { return ParseWhole<float>(field); }
 
 }  // namespace Utils

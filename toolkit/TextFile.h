@@ -31,6 +31,7 @@ std::vector<std::string_view> SplitAt(std::string_view text, char separator);
 // else (empty, stray characters, out of range).
 std::optional<std::int32_t> ParseInt32(std::string_view field);
 std::optional<std::int64_t> ParseInt64(std::string_view field);
+std::optional<std::uint64_t> ParseUInt64(std::string_view field);  // no minus sign
 std::optional<float> ParseFloat(std::string_view field);
 
 }  // namespace Utils

@@ -104,10 +104,11 @@ TEST(ShowRun, RecordedMarksAreWrittenWhenTheShowEnds) {
 TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
   ShowDir dir;
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"--until"}, {"--until", "soon"}, {"--capture-every", "0"}, {"--seed", "-1"}};
+      {"--bogus"}, {"--until"}, {"--until", "soon"}, {"--capture-every", "0"}, {"--seed", "-1"},
+      {"--capture", "frames", "--capture-every", "4294967296"}};
   for (const auto& args : cases) {
     auto r = RunShow(dir, args);
-    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.status, 2) << args.back();
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.rfind("tundrafox: ", 0), 0u) << r.err;
   }
