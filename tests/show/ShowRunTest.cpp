@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "show/GLVersion.h"
 #include "support/ShowRun.h"
@@ -99,6 +100,25 @@ TEST(ShowRun, RecordedMarksAreWrittenWhenTheShowEnds) {
   auto r = RunShow(dir, {"--capture", "frames", "--record-marks", "marks.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(TestSupport::ReadFile(dir.Path() / "marks.txt"), "2\n0 0 0:0:0\n5 100 0:0:100\n");
+}
+
+TEST(ShowRun, EachMeshIsCheckedAgainstThePrimitiveItIsDrawnAs) {
+  ShowDir dir;
+  dir.EmptyFolder("mesh");
+  const std::string head = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n";
+  const std::string quad = head + "f 1/1/1 2/1/1 3/1/1 4/1/1\n", triangle = head + "f 1/1/1 2/1/1 3/1/1\n";
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir.Path() / "mesh" / name, std::ios::binary) << text;
+  };
+  write("giraff.obj", quad);        // the big giraffe: triangles
+  write("giraff_small.obj", quad);  // the swarms' giraffe: triangles
+  write("sylinder3.obj", triangle); // the tunnel: quads
+  auto r = RunShow(dir, {"--capture", "frames", "--capture-every", "1000", "--until", "100"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* message : {"mesh/giraff.obj:7: expected 3 corners (drawn as triangles), found 4\n",
+                              "mesh/giraff_small.obj:7: expected 3 corners (drawn as triangles), found 4\n",
+                              "mesh/sylinder3.obj:7: expected 4 corners (drawn as quads), found 3\n"})
+    EXPECT_NE(r.err.find(message), std::string::npos) << message << " in\n" << r.err;
 }
 
 TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
