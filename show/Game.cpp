@@ -65,7 +65,9 @@ void Game::OnLoad() {
   LoadSharedResources();  // 5.
   BuildScenes();          // 6.
 
-  synch.LoadSynchFiles(time_file, scene_file);  // 7.
+  std::vector<std::string> scene_names;
+  for (const auto& scene : scenes) scene_names.push_back(scene->Name());
+  synch.LoadSynchFiles(time_file, scene_file, scene_names);  // 7.
   if (options.IsCapturing()) synch.UseClock(virtual_clock);
 
   if (dosynch) {  // 8.
