@@ -71,7 +71,7 @@ void Game::OnLoad() {
   if (options.IsCapturing()) synch.UseClock(virtual_clock);
 
   if (dosynch) {  // 8.
-    capt = std::make_unique<SynchCapture>(true);
+    capt = std::make_unique<SynchCapture>(synch.Marks());  // add to the marks the timeline read
     capt->Init();
     capt->Start();
   }

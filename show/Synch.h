@@ -20,6 +20,8 @@ class Synch {
   // scene_names, when given, are the scenes an entry may name.
   void LoadSynchFiles(const std::string& timefile, const std::string& synchfile,
                       const std::vector<std::string>& scene_names = {});
+  // The marks read by LoadSynchFiles, for the capture tool to start from.
+  const SynchTimes& Marks() const { return marks; }
   // Starts the show clock; the window calls it right after the music starts.
   void Start() { clock.Start(); }
   // Makes the next entry current once the clock is strictly past its mark (at

@@ -102,6 +102,20 @@ TEST(ShowRun, RecordedMarksAreWrittenWhenTheShowEnds) {
   EXPECT_EQ(TestSupport::ReadFile(dir.Path() / "marks.txt"), "2\n0 0 0:0:0\n5 100 0:0:100\n");
 }
 
+TEST(ShowRun, TheTimeMarkFileIsReadOnceForTheTimelineAndTheMarkRecorder) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n5 -100\n6 100\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n6 stop 0\n");
+  auto r = RunShow(dir, {"--capture", "frames", "--record-marks", "marks.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string message = "data/synchtime_dump.txt:3: expected a time of at least 0 ms";
+  const auto first = r.err.find(message);
+  EXPECT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(message, first + 1), std::string::npos) << "reported twice:\n" << r.err;
+  // The recorder starts from the marks the timeline read.
+  EXPECT_EQ(TestSupport::ReadFile(dir.Path() / "marks.txt"), "3\n5 -100 0:0:-100\n0 0 0:0:0\n6 100 0:0:100\n");
+}
+
 TEST(ShowRun, EachMeshIsCheckedAgainstThePrimitiveItIsDrawnAs) {
   ShowDir dir;
   dir.EmptyFolder("mesh");

@@ -211,6 +211,14 @@ TEST_F(SynchFixture, CaptureNumbersNewMarksAndItsDumpReadsBack) {
   EXPECT_EQ(over_missing.NextId(), 1);
 }
 
+TEST_F(SynchFixture, CaptureCanStartFromTheMarksTheTimelineRead) {
+  Synch synch;
+  synch.LoadSynchFiles(Write("marks.txt", "2\n17 400\n4 100\n"), Write("scenes.synch", "4 nova 0\n"));
+  SynchCapture capture(synch.Marks());
+  EXPECT_EQ(capture.NextId(), 18);
+  EXPECT_EQ(capture.DumpText(), "2\n4 100 0:0:100\n17 400 0:0:400\n");
+}
+
 TEST_F(SynchFixture, DumpToAnUnwritablePlaceFailsWithoutWriting) {
   SynchCapture capture(false);
   EXPECT_FALSE(capture.DumpToFile((dir / "no" / "such" / "dir.txt").string()));
