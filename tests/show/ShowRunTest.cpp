@@ -135,6 +135,53 @@ TEST(ShowRun, EachMeshIsCheckedAgainstThePrimitiveItIsDrawnAs) {
     EXPECT_NE(r.err.find(message), std::string::npos) << message << " in\n" << r.err;
 }
 
+// Every random generator is seeded from --seed: two captures with one seed
+// are the same files byte for byte, here over the supernova's first three
+// seconds, whose particles fill the middle of the screen; another seed
+// scatters them elsewhere.
+TEST(ShowRun, CapturesWithOneSeedAreByteIdenticalThroughTheParticles) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 60000\n");
+  dir.WriteData("scenes.synch", "0 nova 0\n1 stop 0\n");
+  auto capture = [&](const std::string& folder, const std::string& seed) {
+    auto r = RunShow(dir, {"--capture", folder, "--capture-every", "30", "--until", "3000", "--seed", seed});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> frames;
+    for (const std::string& name : FramesIn(dir.Path() / folder))
+      frames.push_back(TestSupport::ReadFile(dir.Path() / folder / name));
+    return frames;
+  };
+  const std::vector<std::string> first = capture("first", "13"), again = capture("again", "13"),
+                                 other = capture("other", "14");
+  ASSERT_EQ(FramesIn(dir.Path() / "first"), (std::vector<std::string>{FrameName(0), FrameName(30), FrameName(60),
+                                                                      FrameName(90)}));
+  ASSERT_EQ(again.size(), first.size());
+  ASSERT_EQ(other.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_TRUE(first[i] == again[i]) << FramesIn(dir.Path() / "first")[i] << " differs under the same seed";
+    EXPECT_FALSE(first[i] == other[i]) << FramesIn(dir.Path() / "first")[i] << " does not depend on the seed";
+  }
+
+  // The stretch holds particles: at 3 s the burst's band across the middle
+  // outshines the starry sky above it.
+  SDL_Surface* frame = IMG_Load((dir.Path() / "first" / FrameName(90)).c_str());
+  ASSERT_NE(frame, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(frame);
+  auto brightness = [rgba](int y0, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < rgba->w; ++x) {
+        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        sum += p[0] + p[1] + p[2];
+      }
+    return sum / ((y1 - y0) * rgba->w * 3 * 255.0);
+  };
+  const double band = brightness(300, 420), sky = brightness(60, 180);
+  SDL_FreeSurface(rgba);
+  EXPECT_GT(band, 20 * sky) << "band " << band << ", sky " << sky;
+}
+
 TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
   ShowDir dir;
   const std::vector<std::vector<std::string>> cases = {
