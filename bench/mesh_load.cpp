@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/Window.h"
-#include "toolkit/vbo/VertexBufferObjectILVNT.h"
+#include "toolkit/vbo/VertexBufferObjectIL.h"
 #include "toolkit/vbo/VertexBufferObjectSep.h"
 
 #if __has_include(<benchmark/benchmark.h>)

@@ -32,14 +32,8 @@ struct Pass {
 };
 
 // Built as the window builds the shared passes.
-Utils::ShaderProgram Build(const Pass& pass) {
-  Utils::ShaderProgram p;
-  p.LoadFromString(pass.frag, GL_FRAGMENT_SHADER);
-  p.LoadFromString(pass.vert, GL_VERTEX_SHADER);
-  p.SetAttribLocation("vTexCoord", 3);
-  p.SetAttribLocation("vPosition", 0);
-  p.Link();
-  return p;
+std::shared_ptr<Utils::ShaderProgram> Build(const Pass& pass) {
+  return Utils::FBO::BuildScreenPass(pass.frag, pass.vert);
 }
 
 // One screen pass as the effects draw it: the off-screen picture bound on unit
@@ -110,14 +104,14 @@ int main() {
     return Median(ms);
   };
   for (const Pass& pass : passes) {
-    Utils::ShaderProgram shader = Build(pass);
-    if (!shader.IsLinked()) {
+    const auto shader = Build(pass);
+    if (!shader->IsLinked()) {
       std::fprintf(stderr, "%s does not link\n", pass.name);
       status = 1;
       continue;
     }
-    measure(pass.name, [&] { DrawPass(fbo, shader); });
-    shader.Delete();
+    measure(pass.name, [&] { DrawPass(fbo, *shader); });
+    shader->Delete();
   }
 
   // The glow as the effects draw it, through the framebuffer's one call:
@@ -126,12 +120,11 @@ int main() {
                          Utils::SharedData::blink_screen_vertical_vert};
   const Pass horizontal = {"blink_screen_horizontal", Utils::SharedData::blink_screen_horizontal_frag,
                            Utils::SharedData::blink_screen_horizontal_vert};
-  auto single = std::make_shared<Utils::ShaderProgram>(Build(passes[2]));
+  auto single = Build(passes[2]);
   Utils::SharedData::Init();
   const double one = measure("glow, one pass", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
-  Utils::SharedData::AddShader(Utils::FBO::kBlinkVerticalPass, std::make_shared<Utils::ShaderProgram>(Build(vertical)));
-  Utils::SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass,
-                               std::make_shared<Utils::ShaderProgram>(Build(horizontal)));
+  Utils::SharedData::AddShader(Utils::FBO::kBlinkVerticalPass, Build(vertical));
+  Utils::SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass, Build(horizontal));
   const double two = measure("glow, two passes", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
   if (!fbo.BlinkScreenInTwoPasses()) {
     std::fprintf(stderr, "the glow fell back to one pass\n");

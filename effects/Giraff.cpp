@@ -62,7 +62,20 @@ bool FlickerIsOn(std::int64_t e) {
 Giraff::Giraff(int id_)
     : VertexBufferObjectSep("V3N3T2", GL_STATIC_DRAW),
       id(id_),
-      mat_g(glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), glm::vec4(1.0f), glm::vec4(0.4f, 0.4f, 0.4f, 1.0f), 6.0f) {}
+      mat_g(SkinMaterial()) {}
+
+void Giraff::SetUpLights() {
+  glLightfv(GL_LIGHT2, GL_AMBIENT, kLight2Ambient);
+  glLightfv(GL_LIGHT2, GL_DIFFUSE, kLight2Diffuse);
+  glLightfv(GL_LIGHT2, GL_POSITION, kLightDirection);
+  glLightfv(GL_LIGHT3, GL_SPECULAR, kLight3Specular);
+  glLightfv(GL_LIGHT3, GL_POSITION, kLightDirection);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+}
+
+Utils::Material Giraff::SkinMaterial() {
+  return Utils::Material(glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), glm::vec4(1.0f), glm::vec4(0.4f, 0.4f, 0.4f, 1.0f), 6.0f);
+}
 
 // ---------------------------------------------------------------------------
 // Loading and release
@@ -76,12 +89,7 @@ void Giraff::Load(const std::string& fn) {
   tex->Unbind();
   // Light positions go through the model-view matrix of this moment: the
   // window's identity, so the lights stay put while the giraffe turns.
-  glLightfv(GL_LIGHT2, GL_AMBIENT, kLight2Ambient);
-  glLightfv(GL_LIGHT2, GL_DIFFUSE, kLight2Diffuse);
-  glLightfv(GL_LIGHT2, GL_POSITION, kLightDirection);
-  glLightfv(GL_LIGHT3, GL_SPECULAR, kLight3Specular);
-  glLightfv(GL_LIGHT3, GL_POSITION, kLightDirection);
-  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  SetUpLights();
   font = Utils::SharedData::GetFont("impact");
   is_loaded = true;
 

@@ -36,6 +36,14 @@ class Giraff : public VBO::VertexBufferObjectSep, public Actor {
 
   explicit Giraff(int id);
 
+  // The giraffe's lighting, which the other giraffes of the show share: two
+  // white directional lights from the upper front right (GL_LIGHT2 ambient
+  // and diffuse, GL_LIGHT3 specular), lit on both sides. The directions go
+  // through the current model-view matrix; enabling is the caller's.
+  static void SetUpLights();
+  // The skin's material under those lights.
+  static Utils::Material SkinMaterial();
+
   bool IsLoaded() const override { return is_loaded; }
   int Id() const override { return id; }
   void Update(const std::string& scene, std::int32_t cue, std::int64_t time) override;

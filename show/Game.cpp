@@ -77,7 +77,7 @@ void Game::OnLoad() {
   sound = std::make_unique<Utils::Sound>(NativeWindow().NativeHandle());  // 9.
   if (!options.IsCapturing()) sound->Init(music_file);  // a capture run stays silent
 
-  ActorTimer::SetBpm(144);  // 10.
+  ActorTimer::SetBpm(ActorTimer::music_bpm);  // 10.
   ActorTimer::SetMeasureP(4);
   ActorTimer::SetMeasureT(4);
 

@@ -8,14 +8,11 @@
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/TexUtil.h"
+#include "toolkit/vbo/VertexLayout.h"
 
 namespace Utils {
 
 namespace {
-
-// Generic attribute slots of the post-processing programs.
-constexpr GLuint position_attrib = 0;
-constexpr GLuint texcoord_attrib = 3;
 
 // Three eighths of a pixel: the quad's edges then fall between pixel centres.
 constexpr float pixel_shift = 0.375f;
@@ -30,6 +27,16 @@ constexpr GLenum column_sums_unit = GL_TEXTURE1;
 }  // namespace
 
 FBO::FBO(int width_, int height_) : width(width_), height(height_) {}
+
+std::shared_ptr<ShaderProgram> FBO::BuildScreenPass(const std::string& fragment, const std::string& vertex) {
+  auto program = std::make_shared<ShaderProgram>();
+  program->LoadFromString(fragment, GL_FRAGMENT_SHADER);
+  program->LoadFromString(vertex, GL_VERTEX_SHADER);
+  program->SetAttribLocation(VBO::VertexLayout::position_name, position_attrib);
+  program->SetAttribLocation(VBO::VertexLayout::texcoord_name, texcoord_attrib);
+  program->Link();
+  return program;
+}
 
 void FBO::Init(bool ColorToTexture, bool DepthToTexture, bool UseDepthRenderbuffer, GLenum render_target) {
   if (fbo != 0) throw std::logic_error("off-screen framebuffer initialised twice");

@@ -21,6 +21,7 @@
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <string>
 
 #include "toolkit/ColorTexture.h"
 #include "toolkit/DepthTexture.h"
@@ -34,6 +35,18 @@ class FBO {
   // Registry names of the two-pass form of "blink_screen".
   static constexpr const char* kBlinkVerticalPass = "blink_screen_vertical";
   static constexpr const char* kBlinkHorizontalPass = "blink_screen_horizontal";
+
+  // The attribute slots of a screen pass: DrawFramebuffer(shader) sends each
+  // corner's texture coordinate on texcoord_attrib, then its position on
+  // position_attrib, which must be 0 because attribute 0 completes a vertex.
+  static constexpr GLuint position_attrib = 0;
+  static constexpr GLuint texcoord_attrib = 3;
+
+  // A screen-pass program: the two sources compiled, "vPosition" bound to
+  // position_attrib and "vTexCoord" to texcoord_attrib, linked. A source that
+  // does not compile leaves it unlinked (IsLinked() says so); needs a
+  // current context.
+  static std::shared_ptr<ShaderProgram> BuildScreenPass(const std::string& fragment, const std::string& vertex);
 
   // Stores the size; makes no GL object.
   FBO(int width, int height);

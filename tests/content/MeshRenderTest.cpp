@@ -19,6 +19,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "content/MeshTestFiles.h"
+#include "effects/Giraff.h"
 #include "platform/ImageFile.h"
 #include "support/GLContext.h"
 
@@ -127,22 +128,11 @@ void Draw(const DrawArrays& a) {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// The giraffe scenes' lighting: a white directional light from upper right
-// front, lit on both sides, the skin modulated by it.
+// The giraffe scenes' lighting, taken from the giraffe: white directional
+// lights from upper right front, lit on both sides, the skin modulated by it.
 void LightLikeTheScenes() {
-  const float ambient[] = {0.5f, 0.5f, 0.5f, 1}, diffuse[] = {1, 1, 1, 1}, specular[] = {1, 1, 1, 1};
-  const float dir[] = {1, 1, 1, 0};
-  glLightfv(GL_LIGHT2, GL_AMBIENT, ambient);
-  glLightfv(GL_LIGHT2, GL_DIFFUSE, diffuse);
-  glLightfv(GL_LIGHT2, GL_POSITION, dir);
-  glLightfv(GL_LIGHT3, GL_SPECULAR, specular);
-  glLightfv(GL_LIGHT3, GL_POSITION, dir);
-  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-  const float m_amb[] = {0.6f, 0.6f, 0.6f, 1}, m_dif[] = {1, 1, 1, 1}, m_spec[] = {0.4f, 0.4f, 0.4f, 1};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, m_amb);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, m_dif);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m_spec);
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 6);
+  Effects::Giraff::SetUpLights();
+  Effects::Giraff::SkinMaterial().SetMaterial();
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT2);
   glEnable(GL_LIGHT3);

@@ -53,7 +53,7 @@ class SignStandIn : public Actor {
 };
 
 // Off the beat: 416 ms apart, half a period from the beat windows.
-constexpr std::int64_t kOffBeat = 416;
+constexpr std::int64_t kOffBeat = ActorTimer::beat_period_ms;
 // Inside a beat window: 208 ms after a multiple of 416, +-17.
 constexpr std::int64_t kOnBeat = 208;
 
@@ -114,7 +114,7 @@ TEST_F(EggSceneTest, LoadPlacesFiveGiraffesOnACircleAndSetsTheSwarmUp) {
 
 TEST_F(EggSceneTest, PulseFollowsTheBeatWithAFloorAndNoCeiling) {
   // Beat k's window is centred on 416 k + 208; 416 k lies between windows.
-  auto beat = [](int k) { return std::int64_t{416} * k; };
+  auto beat = [](int k) { return std::int64_t{ActorTimer::beat_period_ms} * k; };
   // Off the beat the pulse goes down: the level by 0.003 to its floor of
   // 0.15, red by 0.003 below zero, the circle's centre by 0.02.
   int k = 240;

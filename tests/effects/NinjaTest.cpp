@@ -11,6 +11,7 @@
 
 #include "SignGiraffMedia.h"
 #include "effects/Ninja.h"
+#include "show/stage/ActorTimer.h"
 #include "support/GLContext.h"
 #include "toolkit/StoreState.h"
 
@@ -29,7 +30,7 @@ std::int64_t At(int k) { return k * 100 / 3; }
 // Beat windows (35 ms, centred half a period after each multiple of the
 // interval): every beat at 191 ... 225 ms + 416 j, every second beat at
 // 399 ... 433 ms + 832 j.
-constexpr std::int64_t kBeat = 191, kBeatPeriod = 416;
+constexpr std::int64_t kBeat = 191, kBeatPeriod = ActorTimer::beat_period_ms;
 
 class NinjaTest : public TestSupport::GLTest {
  protected:

@@ -32,12 +32,7 @@ void WorkDir::Picture(const std::string& name, int width, int height, Rgba colou
 namespace {
 
 std::shared_ptr<Utils::ShaderProgram> ScreenPass(const char* frag, const char* vert) {
-  auto program = std::make_shared<Utils::ShaderProgram>();
-  program->LoadFromString(frag, GL_FRAGMENT_SHADER);
-  program->LoadFromString(vert, GL_VERTEX_SHADER);
-  program->SetAttribLocation("vPosition", 0);
-  program->SetAttribLocation("vTexCoord", 3);
-  program->Link();
+  auto program = Utils::FBO::BuildScreenPass(frag, vert);
   EXPECT_TRUE(program->IsLinked());
   return program;
 }

@@ -15,6 +15,7 @@
 #include "SignGiraffMedia.h"
 #include "effects/Tunnel.h"
 #include "support/EffectFixtures.h"
+#include "toolkit/FBO.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/StoreState.h"
@@ -44,12 +45,8 @@ class TunnelTest : public TestSupport::EffectTest {
       return x == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
     });
     Utils::SharedData::Init();
-    smear = std::make_shared<Utils::ShaderProgram>();
-    smear->LoadFromString(Utils::SharedData::distort_horizontal_frag, GL_FRAGMENT_SHADER);
-    smear->LoadFromString(Utils::SharedData::distort_horizontal_vert, GL_VERTEX_SHADER);
-    smear->SetAttribLocation("vPosition", 0);
-    smear->SetAttribLocation("vTexCoord", 3);
-    smear->Link();
+    smear = Utils::FBO::BuildScreenPass(Utils::SharedData::distort_horizontal_frag,
+                                        Utils::SharedData::distort_horizontal_vert);
     ASSERT_TRUE(smear->IsLinked());
     Utils::SharedData::AddShader("distort_horizontal", smear);
     TestSupport::LoadShowProjection();

@@ -46,12 +46,7 @@ Picture MakePicture(const std::function<Rgba(int x, int y)>& at) {
 std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
 std::shared_ptr<ShaderProgram> Build(const char* frag, const char* vert) {
-  auto p = std::make_shared<ShaderProgram>();
-  p->LoadFromString(frag, GL_FRAGMENT_SHADER);
-  p->LoadFromString(vert, GL_VERTEX_SHADER);
-  p->SetAttribLocation("vTexCoord", 3);
-  p->SetAttribLocation("vPosition", 0);
-  p->Link();
+  auto p = FBO::BuildScreenPass(frag, vert);
   EXPECT_TRUE(p->IsLinked());
   return p;
 }

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "support/GLContext.h"
-#include "toolkit/vbo/VertexBufferObjectILVN.h"
-#include "toolkit/vbo/VertexBufferObjectILVNT.h"
+#include "toolkit/vbo/VertexBufferObjectIL.h"
 #include "toolkit/vbo/VertexBufferObjectSep.h"
 
 namespace {

@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "support/GLContext.h"
+#include "toolkit/FBO.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 
 namespace {
 
+using Utils::FBO;
 using Utils::ShaderProgram;
 using Utils::SharedData;
 
@@ -77,14 +79,8 @@ class PostProcessingTest : public TestSupport::GLTest {
 
   // Built as the window builds the shared passes.
   ShaderProgram& Build(const char* frag, const char* vert) {
-    auto p = std::make_unique<ShaderProgram>();
-    p->LoadFromString(frag, GL_FRAGMENT_SHADER);
-    p->LoadFromString(vert, GL_VERTEX_SHADER);
-    p->SetAttribLocation("vTexCoord", 3);
-    p->SetAttribLocation("vPosition", 0);
-    p->Link();
-    EXPECT_TRUE(p->IsLinked());
-    programs.push_back(std::move(p));
+    programs.push_back(FBO::BuildScreenPass(frag, vert));
+    EXPECT_TRUE(programs.back()->IsLinked());
     return *programs.back();
   }
 
@@ -112,8 +108,8 @@ class PostProcessingTest : public TestSupport::GLTest {
                                  {0, 1, -kW / 2.0f, kH / 2.0f}};
     glBegin(GL_QUADS);
     for (const auto& c : corners) {
-      glVertexAttrib2f(3, c[0], c[1]);
-      glVertexAttrib3f(0, c[2], c[3], 0.0f);
+      glVertexAttrib2f(FBO::texcoord_attrib, c[0], c[1]);
+      glVertexAttrib3f(FBO::position_attrib, c[2], c[3], 0.0f);
     }
     glEnd();
     shader.DontUse();
@@ -132,7 +128,7 @@ class PostProcessingTest : public TestSupport::GLTest {
   }
 
   GLuint fbo = 0, target = 0, picture = 0;
-  std::vector<std::unique_ptr<ShaderProgram>> programs;
+  std::vector<std::shared_ptr<ShaderProgram>> programs;
 };
 
 // ---------------------------------------------------------------- distort_whitenoise

@@ -14,9 +14,7 @@
 #include "support/GLContext.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/vbo/VertexBufferObjectAttrib.h"
-#include "toolkit/vbo/VertexBufferObjectILVC.h"
-#include "toolkit/vbo/VertexBufferObjectILVN.h"
-#include "toolkit/vbo/VertexBufferObjectILVNT.h"
+#include "toolkit/vbo/VertexBufferObjectIL.h"
 #include "toolkit/vbo/VertexBufferObjectSep.h"
 
 namespace {
@@ -355,6 +353,69 @@ TEST_F(VertexBufferObjectDraw, ColouredPointsWithIndicesOrInRecordOrder) {
   ExpectColourQuads("V3C4 records without indices");
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   unindexed.Delete();
+}
+
+// The interleaved buffers share one rule whatever their record: an upload with
+// indices draws by them (an object made without indices gets its index buffer
+// then), an upload without draws the records as they lie. The particle clouds
+// rely on the second, the mesh loaders on the first.
+template <class Record>
+class InterleavedIndices : public TestSupport::GLTest {};
+using InterleavedRecords = ::testing::Types<VBO::VertexVC, VBO::VertexVN, VBO::VertexVNT>;
+TYPED_TEST_SUITE(InterleavedIndices, InterleavedRecords);
+
+TYPED_TEST(InterleavedIndices, AnUploadWithIndicesDrawsByThemAndOneWithoutDrawsTheRecordsInOrder) {
+  // Two triangles of records per quad; the indices pick quad B alone.
+  auto records = std::make_shared<std::vector<TypeParam>>();
+  for (const Quad& q : kQuads)
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+      TypeParam r{};
+      r.Position = Corner(q, k);
+      if constexpr (requires { r.Color; }) r.Color = glm::vec4(1.0f);
+      records->push_back(r);
+    }
+  auto quad_b = std::make_shared<std::vector<std::uint16_t>>(std::vector<std::uint16_t>{6, 7, 8, 9, 10, 11});
+
+  auto expect_drawn = [](std::array<bool, 3> drawn, const std::string& what) {
+    for (size_t i = 0; i < std::size(kQuads); ++i) {
+      const int level = drawn[i] ? 255 : 0;
+      ExpectPixel(kQuads[i].pixel_x, kMidY, {level, level, level}, what + ", quad " + std::to_string(i));
+    }
+  };
+  struct Case {
+    bool made_with_indices, uploaded_with_indices;
+  };
+  glColor4f(1, 1, 1, 1);  // the colour of the records without a colour field
+  for (Case c : {Case{true, true}, {true, false}, {false, true}, {false, false}}) {
+    const std::string what = std::string("made ") + (c.made_with_indices ? "with" : "without") +
+                             " indices, uploaded " + (c.uploaded_with_indices ? "with" : "without");
+    Clear();
+    VBO::VertexBufferObjectIL<TypeParam> vbo(GL_STATIC_DRAW, c.made_with_indices);
+    vbo.BufferMeshData(records, c.uploaded_with_indices ? quad_b : nullptr);
+    EXPECT_EQ(vbo.UseIndices(), c.uploaded_with_indices) << what;
+    EXPECT_EQ(vbo.BufferIds().size(), c.made_with_indices || c.uploaded_with_indices ? 2u : 1u) << what;
+    vbo.Render(GL_TRIANGLES);
+    ExpectNothingLeftEnabled(what);
+    if (c.uploaded_with_indices)
+      expect_drawn({false, true, false}, what);
+    else
+      expect_drawn({true, true, true}, what);
+    vbo.Delete();
+  }
+
+  // The latest upload decides, in either direction.
+  VBO::VertexBufferObjectIL<TypeParam> vbo(GL_DYNAMIC_DRAW, false);
+  vbo.BufferMeshData(records, nullptr);
+  vbo.BufferMeshData(records, quad_b);
+  Clear();
+  vbo.Render(GL_TRIANGLES);
+  expect_drawn({false, true, false}, "indices after none");
+  vbo.BufferMeshData(records, nullptr);
+  Clear();
+  vbo.Render(GL_TRIANGLES);
+  expect_drawn({true, true, true}, "none after indices");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  vbo.Delete();
 }
 
 class VertexBufferObjectUpdate : public TestSupport::GLTest {};
