@@ -14,7 +14,6 @@ namespace {
 constexpr char kPointSeparator = '/';
 constexpr char kTextsMark = '@';
 constexpr char kTextSeparator = '/';
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Three finite numbers separated by single blanks, nothing else.
 std::optional<glm::vec3> ParsePoint(std::string_view text) {
@@ -73,8 +72,7 @@ std::vector<Label> ReadLabelFile(const std::string& fn) {
   }
   int number = 0;
   for (std::string_view line : *lines) {
-    // Editors may put a byte-order mark before the first label.
-    if (++number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    ++number;
     // A line of blanks counts as empty rather than as a broken label.
     if (Utils::Trim(line).empty() || line.front() == '#') continue;
     ParsedLine parsed = ParseLine(line);

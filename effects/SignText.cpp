@@ -11,7 +11,6 @@ namespace Effects {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kFieldSeparator = ':';
 
 // A key the sign holder can ever look up: a scene name, "-", and a cue in
@@ -38,7 +37,7 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
   std::map<std::string, int> first_line;  // where each key was first given
   int number = 0;
   for (std::string_view line : *lines) {
-    if (++number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    ++number;
     line = Utils::Trim(line);
     if (line.empty() || line.front() == '#') continue;
 

@@ -69,7 +69,7 @@ void Game::OnLoad() {
   if (options.IsCapturing()) synch.UseClock(virtual_clock);
 
   if (dosynch) {  // 8.
-    capt = std::make_unique<SynchCapture>(true);
+    capt = std::make_unique<SynchCapture>(synch.Marks());  // the marks just read
     capt->Init();
     capt->Start();
   }
@@ -134,6 +134,9 @@ void Game::OnUpdateFrame() {
 // ---------------------------------------------------------------- Render
 void Game::OnRenderFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The identity goes to the model-view matrix whatever mode the last frame
+  // left selected; loading it into the projection would lose the lens.
+  glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   Utils::GLError::Query("-1");
   glTranslatef(x, y, z);

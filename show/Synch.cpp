@@ -18,8 +18,8 @@ std::shared_ptr<SynchTime> SynchTimes::Find(std::int32_t sp_num) const {
 }
 
 void Synch::LoadSynchFiles(const std::string& timefile, const std::string& synchfile) {
-  SynchTimes times = LoadTimeFile(timefile);
-  synchpoints = LoadSynchFile(synchfile, times);
+  marks = LoadTimeFile(timefile);
+  synchpoints = LoadSynchFile(synchfile, marks);
   if (!synchpoints.empty()) {
     // The first entry is current at once, whatever its time.
     current_scene = synchpoints.back();

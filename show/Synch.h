@@ -28,6 +28,9 @@ class Synch {
   // Runs the show clock on another time source (a capture run's virtual clock).
   void UseClock(const Platform::Clock& source) { clock.UseClock(source); }
   size_t PendingCount() const { return synchpoints.size(); }
+  // The marks LoadSynchFiles read, for whoever else needs them (the file is
+  // read, and a missing one reported, once).
+  const SynchTimes& Marks() const { return marks; }
 
   // The time-mark file: first line skipped, then "number time [anything]".
   // A missing file gives no marks; bad lines are reported and skipped.
@@ -37,6 +40,7 @@ class Synch {
   static Stack LoadSynchFile(const std::string& fn, const SynchTimes& times);
 
  private:
+  SynchTimes marks;
   Stack synchpoints;
   Platform::Stopwatch clock;
   std::shared_ptr<SynchPoint> current_scene;

@@ -31,6 +31,10 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& file_name) 
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
+  // Editors that save UTF-8 "with signature" put a byte-order mark first; it
+  // is no part of the first line.
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
   std::vector<std::string> lines;
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -14,7 +14,8 @@ namespace Utils {
 // The file's lines without their line ends; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::string& file_name);
 
-// The lines of a text without their line ends.
+// The lines of a text without their line ends; a UTF-8 byte-order mark at
+// the start of the text is dropped.
 std::vector<std::string> SplitLines(std::string_view text);
 
 // Leading and trailing white space removed.

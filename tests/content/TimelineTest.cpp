@@ -117,7 +117,6 @@ std::vector<Sign> ReadSigns() {
   if (!lines) return signs;
   for (size_t i = 0; i < lines->size(); ++i) {
     std::string_view text = Utils::Trim((*lines)[i]);
-    if (i == 0 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.empty() || text.front() == '#') continue;
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos) continue;

@@ -1,10 +1,13 @@
 // The window and its loop, run in this process against real timeline files,
 // a real window and the real music player.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "effects/Credits.h"
 #include "effects/EggScene.h"
@@ -88,6 +91,15 @@ class GameFixture : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
+  // The virtual clock of a capture run, without writing a frame.
+  StarterKit::Options Capturing() const {
+    StarterKit::Options o = windowed;
+    o.capture_dir = (dir.Path() / "frames").string();
+    o.capture_every = 1000000;
+    std::filesystem::create_directories(o.capture_dir);
+    return o;
+  }
+
   TestSupport::ShowDir dir;
   std::filesystem::path old_dir;
   StarterKit::Options windowed = [] {
@@ -133,11 +145,7 @@ TEST_F(GameFixture, F11MaximisesAndF10ReturnsToFullScreen) {
 TEST_F(GameFixture, ScenesGetTheirCueAndShowTimeAndUnknownNamesAreIgnored) {
   // "ghost" is no scene: "one" stays current and is rendered but not updated.
   Timeline("4\n0 0\n1 200\n2 400\n3 600\n", "0 one 5\n1 two -2\n2 ghost 1\n3 stop 0\n");
-  StarterKit::Options capture = windowed;
-  capture.capture_dir = (dir.Path() / "frames").string();
-  capture.capture_every = 1000000;  // the virtual clock without writing frames
-  std::filesystem::create_directories(capture.capture_dir);
-  RecordingGame game(capture);
+  RecordingGame game(Capturing());
   game.Run(Game::updates_per_second, Game::frames_per_second);
 
   ASSERT_FALSE(game.first->updates.empty());
@@ -152,6 +160,66 @@ TEST_F(GameFixture, ScenesGetTheirCueAndShowTimeAndUnknownNamesAreIgnored) {
   EXPECT_EQ(game.second->renders, static_cast<int>(game.second->updates.size()) + 6)
       << "frozen on \"two\" for the six updates from 433 to 600 ms";
   EXPECT_EQ(game.CurScene()->Name(), "two");
+}
+
+// The render step loads the identity into the model-view matrix whatever mode
+// the last frame left selected: an effect that leaves the projection selected
+// must not cost the next frame its lens.
+TEST_F(GameFixture, EveryFrameLoadsTheIdentityIntoTheModelViewMatrix) {
+  class CarelessActor : public RecordingActor {
+   public:
+    using RecordingActor::RecordingActor;
+    void Render() override {
+      RecordingActor::Render();
+      glm::mat4 projection, modelview;
+      glGetFloatv(GL_PROJECTION_MATRIX, glm::value_ptr(projection));
+      glGetFloatv(GL_MODELVIEW_MATRIX, glm::value_ptr(modelview));
+      seen.push_back({projection, modelview});
+      glMatrixMode(GL_PROJECTION);  // and left so
+    }
+    std::vector<std::pair<glm::mat4, glm::mat4>> seen;
+  };
+  class CarelessGame : public Game {
+   public:
+    using Game::Game;
+    std::shared_ptr<CarelessActor> actor = std::make_shared<CarelessActor>(1);
+
+   protected:
+    void BuildScenes() override {
+      auto scene = std::make_shared<Scene>("one");
+      scene->AddActor(actor);
+      scene->Load();
+      AddScene(scene);
+      AddScene(std::make_shared<Scene>("stop"));
+    }
+  };
+  Timeline("2\n0 0\n1 100\n", "0 one 0\n1 stop 0\n");
+  CarelessGame game(Capturing());
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+
+  ASSERT_GE(game.actor->seen.size(), 3u);
+  const glm::mat4 lens = game.actor->seen.front().first;
+  EXPECT_NE(lens, glm::mat4(1.0f)) << "the window's perspective";
+  for (size_t frame = 0; frame < game.actor->seen.size(); ++frame) {
+    EXPECT_EQ(game.actor->seen[frame].first, lens) << "the projection at frame " << frame;
+    EXPECT_EQ(game.actor->seen[frame].second, glm::mat4(1.0f)) << "the model-view matrix at frame " << frame;
+  }
+}
+
+// The time-mark file is read once: a missing one is reported once, although
+// both the timeline and the mark capture start from it.
+TEST_F(GameFixture, AMissingTimeMarkFileIsReportedOnce) {
+  Timeline("", "0 one 0\n");
+  std::filesystem::remove(dir.Path() / "data" / "synchtime_dump.txt");
+  ::testing::internal::CaptureStderr();
+  RecordingGame game(windowed);
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+
+  size_t reports = 0;
+  for (size_t at = 0; (at = err.find("data/synchtime_dump.txt", at)) != std::string::npos; ++at) ++reports;
+  EXPECT_EQ(reports, 1u) << err;
+  EXPECT_TRUE(game.first->updates.empty()) << "no marks: every entry is dropped and the show ends at once";
 }
 
 // Scene changes follow the show clock whether or not the music plays: in both

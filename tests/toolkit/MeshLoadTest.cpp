@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
-#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/CommaLocale.h"
 #include "support/GLContext.h"
 #include "toolkit/vbo/VertexBufferObjectIL.h"
 #include "toolkit/vbo/VertexBufferObjectSep.h"
@@ -141,47 +140,44 @@ TEST_F(MeshLoad, ACornerReusesTheVertexOfItsPositionUnlessItsUDiffers) {
   EXPECT_EQ(Floats(v.begin() + 27, v.begin() + 30), (Floats{0, 0, 1}));
 }
 
-TEST_F(MeshLoad, LineEndsAndLinesOutsideTheMeshDoNotChangeTheResult) {
-  const std::string lf =
-      "# made by hand\no box\ng side\ns 1\nusemtl copper\n\n"
-      "v -1.5e-2 0.25 3 1\nv 1 0 0 \nv 0 1 0\nvt 0.5 0.5 0\nvn 0 0 1\nx\n"
-      "f 1/1/1 2/1/1 3/1/1\n";
+TEST_F(MeshLoad, LineEndsBlanksAByteOrderMarkAndLinesOutsideTheMeshDoNotChangeTheResult) {
+  const std::string head = "# made by hand\no box\ng side\ns 1\nusemtl copper\n\n";
+  const std::string mesh = "v -1.5e-2 0.25 3 1\nv 1 0 0 \nv 0 1 0\nvt 0.5 0.5 0\nvn 0 0 1\nx\nf 1/1/1 2/1/1 3/1/1\n";
+  const std::string lf = head + mesh;
   auto crlf = lf, cr = lf;
   for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2) crlf.replace(at, 1, "\r\n");
   std::replace(cr.begin(), cr.end(), '\n', '\r');
+  // The mark right before the first position, which must still be read.
+  const std::string bom = "\xEF\xBB\xBF" + mesh;
+  // Any one blank after "vn" and "vt".
+  std::string tabs = lf;
+  for (const char* kind : {"vt ", "vn "}) tabs.replace(tabs.find(kind), 3, std::string(kind, 2) + "\t");
 
   auto reference = MakePlanar();
   reference->LoadFromFile(Write("lf.obj", lf), false);
   ASSERT_EQ(reference->NumPoints(), 3);
   EXPECT_EQ((*reference->Vertices())[0], -0.015f);
-  for (const auto& [name, text] : {std::pair{"crlf.obj", crlf}, {"cr.obj", cr}}) {
+  for (const auto& [name, text] : {std::pair{"crlf.obj", crlf}, {"cr.obj", cr}, {"bom.obj", bom}, {"tabs.obj", tabs}}) {
     auto vbo = MakePlanar();
     vbo->LoadFromFile(Write(name, text), false);
     EXPECT_EQ(*vbo->Vertices(), *reference->Vertices()) << name;
     EXPECT_EQ(*vbo->Indices(), *reference->Indices()) << name;
   }
+  // The interleaved loaders read the same way.
+  auto textured = MakeBuffer<VBO::VertexBufferObjectILVNT>(GL_STATIC_DRAW, true);
+  textured->LoadFromFile(Write("tabs_records.obj", tabs), false);
+  ASSERT_EQ(textured->GetVertices()->size(), 3u);
+  EXPECT_EQ((*textured->GetVertices())[0].TexCoord, glm::vec2(0.5f, 0.5f));
+  EXPECT_EQ((*textured->GetVertices())[0].Normal, glm::vec3(0, 0, 1));
 }
 
-// Decimal commas for C and C++ number formatting alike.
-struct CommaDecimals : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
 TEST_F(MeshLoad, NumbersReadTheSameUnderAUserLocaleWithDecimalCommas) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  std::string used = "none with decimal commas installed";
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8"})
-    if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
-      used = name;
-      break;
-    }
-  const std::locale saved_global = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
-  SCOPED_TRACE("C locale: " + used);
-
   auto vbo = MakePlanar();
-  vbo->LoadFromFile(Write("locale.obj", "v -1.5e-2 0.25 1e3\nvt 0.25 -1.5e-2\nvn 0.5 0 0\nf 1/1/1\n"), false);
-  std::setlocale(LC_ALL, saved.c_str());
-  std::locale::global(saved_global);
+  {
+    TestSupport::CommaDecimalLocale commas;
+    SCOPED_TRACE("C locale: " + commas.CLocale());
+    vbo->LoadFromFile(Write("locale.obj", "v -1.5e-2 0.25 1e3\nvt 0.25 -1.5e-2\nvn 0.5 0 0\nf 1/1/1\n"), false);
+  }
   EXPECT_EQ(*vbo->Vertices(), (Floats{-0.015f, 0.25f, 1000.0f, 0.5f, 0, 0, 0.25f, -0.015f}));
 }
 
@@ -281,7 +277,8 @@ TEST_F(MeshLoad, LinesOutsideTheFormatAreNamedAndLeaveAnEmptyMesh) {
       {"not a number", kHead + "vn 0 nan 1\n", kHeadLines + 1, "found \"nan\""},
       {"short vn", "vn 0 1\n", 1, "expected 3 numbers after \"vn \""},
       {"short vt", "vt 0.5\n", 1, "expected 2 numbers after \"vt \""},
-      {"vn without blank", "vn\n", 1, "expected \"vn \" followed by numbers"},
+      {"vn without blank", "vn\n", 1, "expected \"vn\", one blank (a space or a tab) and then numbers"},
+      {"vt run on", "vt0.5 0.5\n", 1, "expected \"vt\", one blank"},
       {"trailing blank in f", kHead + "f 1/1/1 2/2/1 3/3/1 \n", kHeadLines + 1, "found an empty corner"},
       {"double blank in f", kHead + "f 1/1/1  2/2/1 3/3/1\n", kHeadLines + 1, "found an empty corner"},
       {"bare corner", kHead + "f 1 2 3\n", kHeadLines + 1,
