@@ -30,9 +30,9 @@ namespace Effects {
 
 class Giraff : public VBO::VertexBufferObjectSep, public Actor {
  public:
-  static constexpr const char* kCaption = "THIS HERE IS YOUR BASIC GIRAFFE";
-  static constexpr const char* kSkinFile = "img/giraffpels.png";
-  static constexpr const char* kLabelFile = "data/giraff_labels.txt";
+  static constexpr const char* caption = "THIS HERE IS YOUR BASIC GIRAFFE";
+  static constexpr const char* skin_file = "img/giraffpels.png";
+  static constexpr const char* label_file = "data/giraff_labels.txt";
 
   explicit Giraff(int id);
 

@@ -11,7 +11,7 @@ namespace Effects {
 
 namespace {
 
-constexpr char kFieldSeparator = ':';
+constexpr char field_separator = ':';
 
 // A key the sign holder can ever look up: a scene name, "-", and a cue in
 // plain decimal (a minus sign only when negative, no leading zeros).
@@ -41,7 +41,7 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
     line = Utils::Trim(line);
     if (line.empty() || line.front() == '#') continue;
 
-    const std::size_t colon = line.find(kFieldSeparator);
+    const std::size_t colon = line.find(field_separator);
     if (colon == std::string_view::npos) {
       Utils::ReportInputError(fn, number, "expected \"scene-cue: text\", found no \":\"");
       continue;
@@ -54,7 +54,7 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
     }
     // A text ends at a second ":"; what follows it is not part of the sign.
     std::string_view text = line.substr(colon + 1);
-    text = Utils::Trim(text.substr(0, text.find(kFieldSeparator)));
+    text = Utils::Trim(text.substr(0, text.find(field_separator)));
 
     const auto [at, inserted] = first_line.emplace(key, number);
     if (!inserted) {

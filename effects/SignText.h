@@ -9,9 +9,9 @@
 namespace Effects {
 
 // The text that lowers the sign instead of showing something.
-inline constexpr const char* kSignEmpty = "<EMPTY>";
+inline constexpr const char* sign_empty = "<EMPTY>";
 // Separates the lines of a sign's text.
-inline constexpr char kSignLineBreak = '\\';
+inline constexpr char sign_line_break = '\\';
 
 // Sign key to sign text. UTF-8 with an optional byte-order mark; lines are
 // trimmed; empty lines and lines starting with "#" are comments. Lines that

@@ -13,7 +13,7 @@ namespace {
 
 // zlib's fastest level: a frame compresses in a few tens of milliseconds,
 // about a third of the smallest level's time, for files a little larger.
-constexpr int kCompressionLevel = 1;
+constexpr int png_compression_level = 1;
 
 }  // namespace
 
@@ -112,7 +112,7 @@ void FrameWriter::WriterLoop() {
       // The file is opaque, as the screen looks.
       for (std::size_t i = 3; i < job.pixels.size(); i += 4) job.pixels[i] = 255;
       Platform::PngOptions how;
-      how.compression_level = kCompressionLevel;
+      how.compression_level = png_compression_level;
       how.bottom_row_first = true;
       std::string why;
       const std::string path = PathFor(job.frame);

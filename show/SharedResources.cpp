@@ -63,9 +63,9 @@ void LoadSharedResources() {
   SharedData::AddShader("blink_screen",
                         FBO::BuildScreenPass(SharedData::blink_screen_frag, SharedData::blink_screen_vert));
   // The same glow in two cheaper passes, which the framebuffer's glow call prefers.
-  SharedData::AddShader(FBO::kBlinkVerticalPass, FBO::BuildScreenPass(SharedData::blink_screen_vertical_frag,
+  SharedData::AddShader(FBO::blink_vertical_pass, FBO::BuildScreenPass(SharedData::blink_screen_vertical_frag,
                                                                       SharedData::blink_screen_vertical_vert));
-  SharedData::AddShader(FBO::kBlinkHorizontalPass, FBO::BuildScreenPass(SharedData::blink_screen_horizontal_frag,
+  SharedData::AddShader(FBO::blink_horizontal_pass, FBO::BuildScreenPass(SharedData::blink_screen_horizontal_frag,
                                                                         SharedData::blink_screen_horizontal_vert));
 
   Utils::GLError::Query("after shared resources");

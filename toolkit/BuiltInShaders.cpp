@@ -9,7 +9,7 @@ namespace {
 // The vertex stage of all three full-screen passes: the off-screen picture's
 // texture coordinate goes through untouched, the quad through the matrices
 // the full-screen draw reads back from the fixed-function stacks.
-constexpr const char* kScreenPassVert = R"(#version 150
+constexpr const char* screen_pass_vert = R"(#version 150
 uniform mat4 modelview;
 uniform mat4 projection;
 
@@ -26,9 +26,9 @@ void main() {
 
 }  // namespace
 
-const char* const SharedData::distort_whitenoise_vert = kScreenPassVert;
-const char* const SharedData::distort_horizontal_vert = kScreenPassVert;
-const char* const SharedData::blink_screen_vert = kScreenPassVert;
+const char* const SharedData::distort_whitenoise_vert = screen_pass_vert;
+const char* const SharedData::distort_horizontal_vert = screen_pass_vert;
+const char* const SharedData::blink_screen_vert = screen_pass_vert;
 
 // The noise depends on the texture coordinate only, so it stays fixed to the
 // screen from frame to frame.
@@ -105,7 +105,7 @@ void main() {
 // picture's width and the screen's height: its pixel (x, y) holds the sum for
 // column x at the texture coordinate t that the screen's row y samples, so the
 // quad is drawn exactly as the final pass draws it.
-const char* const SharedData::blink_screen_vertical_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_vertical_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_vertical_frag = R"(#version 150
 uniform sampler2D rendered_texture;
 
@@ -126,7 +126,7 @@ void main() {
 // row of them (`first_row` is the screen row where they start), the picture
 // itself from unit 0 for the centre sample; then the square, the threshold
 // on the centre's red and the flash, as in the single pass.
-const char* const SharedData::blink_screen_horizontal_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_horizontal_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_horizontal_frag = R"(#version 150
 uniform sampler2D rendered_texture;
 uniform sampler2D column_sums;

@@ -204,8 +204,8 @@ bool FBO::ColumnSumsFor(int rows) {
 }
 
 void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
-  const auto vertical = SharedData::GetShader(kBlinkVerticalPass);
-  const auto horizontal = SharedData::GetShader(kBlinkHorizontalPass);
+  const auto vertical = SharedData::GetShader(blink_vertical_pass);
+  const auto horizontal = SharedData::GetShader(blink_horizontal_pass);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   blink_in_two_passes = color_tex && vertical && horizontal && vertical->IsLinked() && horizontal->IsLinked() &&

@@ -33,8 +33,8 @@ class ShaderProgram;
 class FBO {
  public:
   // Registry names of the two-pass form of "blink_screen".
-  static constexpr const char* kBlinkVerticalPass = "blink_screen_vertical";
-  static constexpr const char* kBlinkHorizontalPass = "blink_screen_horizontal";
+  static constexpr const char* blink_vertical_pass = "blink_screen_vertical";
+  static constexpr const char* blink_horizontal_pass = "blink_screen_horizontal";
 
   // The attribute slots of a screen pass: DrawFramebuffer(shader) sends each
   // corner's texture coordinate on texcoord_attrib, then its position on

@@ -50,16 +50,16 @@ StandInRegistry::StandInRegistry(const WorkDir& dir) {
   SharedData::AddShader("distort_whitenoise",
                         ScreenPass(SharedData::distort_whitenoise_frag, SharedData::distort_whitenoise_vert));
   SharedData::AddShader("blink_screen", ScreenPass(SharedData::blink_screen_frag, SharedData::blink_screen_vert));
-  SharedData::AddShader(Utils::FBO::kBlinkVerticalPass, ScreenPass(SharedData::blink_screen_vertical_frag,
+  SharedData::AddShader(Utils::FBO::blink_vertical_pass, ScreenPass(SharedData::blink_screen_vertical_frag,
                                                                    SharedData::blink_screen_vertical_vert));
-  SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass, ScreenPass(SharedData::blink_screen_horizontal_frag,
+  SharedData::AddShader(Utils::FBO::blink_horizontal_pass, ScreenPass(SharedData::blink_screen_horizontal_frag,
                                                                      SharedData::blink_screen_horizontal_vert));
 }
 
 StandInRegistry::~StandInRegistry() {
   using Utils::SharedData;
   for (const char* name :
-       {"distort_whitenoise", "blink_screen", Utils::FBO::kBlinkVerticalPass, Utils::FBO::kBlinkHorizontalPass})
+       {"distort_whitenoise", "blink_screen", Utils::FBO::blink_vertical_pass, Utils::FBO::blink_horizontal_pass})
     if (auto program = SharedData::GetShader(name)) program->Delete();
   SharedData::Init();
   glDeleteTextures(1, &font_texture);

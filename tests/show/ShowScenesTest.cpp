@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEvery = 15;  // a frame every half second of show time
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int every = 15;  // a frame every half second of show time
+constexpr int width = 1280, height = 720;
 
 // One captured frame, top row first, RGBA.
 struct Frame {
@@ -26,12 +26,12 @@ struct Frame {
     double sum = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
-        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
+        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
         sum += (p[0] + p[1] + p[2]) / 3.0;
       }
     return sum / ((x1 - x0) * (y1 - y0) * 255.0);
   }
-  double Brightness() const { return Brightness(0, 0, kWidth, kHeight); }
+  double Brightness() const { return Brightness(0, 0, width, height); }
 };
 
 // Plays the real show once (half a minute on a software renderer) and keeps
@@ -42,7 +42,7 @@ class ShowScenes : public ::testing::Test {
  protected:
   static void PlayOnce() {
     dir = new TestSupport::ShowDir();
-    auto r = TestSupport::RunShow(*dir, {"--capture", "frames", "--capture-every", std::to_string(kEvery),
+    auto r = TestSupport::RunShow(*dir, {"--capture", "frames", "--capture-every", std::to_string(every),
                                          "--until", "47000", "--seed", "11"});
     status = r.status;
     err = r.err;
@@ -61,22 +61,22 @@ class ShowScenes : public ::testing::Test {
   void BeatFlashesInCueOneOnly();
 
   static Frame At(std::int64_t show_ms) {
-    std::int64_t k = show_ms * 30 / 1000 / kEvery * kEvery;
+    std::int64_t k = show_ms * 30 / 1000 / every * every;
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(k));
     Frame f;
     SDL_Surface* loaded = IMG_Load((dir->Path() / "frames" / name).c_str());
     if (!loaded) {
       ADD_FAILURE() << "no frame " << name << ": " << IMG_GetError();
-      f.rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+      f.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
       return f;
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    f.rgba.resize(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y)
-      std::memcpy(&f.rgba[static_cast<size_t>(y) * kWidth * 4], static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
-                  kWidth * 4);
+    f.rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(&f.rgba[static_cast<size_t>(y) * width * 4], static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
+                  width * 4);
     SDL_FreeSurface(s);
     return f;
   }

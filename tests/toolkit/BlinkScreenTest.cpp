@@ -28,17 +28,17 @@ using Utils::FBO;
 using Utils::ShaderProgram;
 using Utils::SharedData;
 
-constexpr int kW = 1280, kH = 720;
+constexpr int screen_width = 1280, screen_height = 720;
 
 using Rgba = std::array<std::uint8_t, 4>;
 using Picture = std::vector<std::uint8_t>;  // RGBA, bottom row first
 
 Picture MakePicture(const std::function<Rgba(int x, int y)>& at) {
-  Picture p(static_cast<size_t>(kW) * kH * 4);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  Picture p(static_cast<size_t>(screen_width) * screen_height * 4);
+  for (int y = 0; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x) {
       const Rgba c = at(x, y);
-      for (int i = 0; i < 4; ++i) p[(static_cast<size_t>(y) * kW + x) * 4 + i] = c[i];
+      for (int i = 0; i < 4; ++i) p[(static_cast<size_t>(y) * screen_width + x) * 4 + i] = c[i];
     }
   return p;
 }
@@ -117,13 +117,13 @@ class BlinkScreenTest : public TestSupport::GLTest {
   }
 
   void RegisterTwoPasses() {
-    SharedData::AddShader(FBO::kBlinkVerticalPass, vertical);
-    SharedData::AddShader(FBO::kBlinkHorizontalPass, horizontal);
+    SharedData::AddShader(FBO::blink_vertical_pass, vertical);
+    SharedData::AddShader(FBO::blink_horizontal_pass, horizontal);
   }
   void Upload(const Picture& p) {
     fbo.BindColorTexture();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, screen_width, screen_height, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
     fbo.UnbindColorTexture();
   }
   // The glow of the uploaded picture into `target`, in the viewport given.
@@ -140,13 +140,13 @@ class BlinkScreenTest : public TestSupport::GLTest {
     fbo.DrawBlinkScreen(*single, brightness);
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
-    glViewport(0, 0, kW, kH);
+    glViewport(0, 0, screen_width, screen_height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     return target.Read();
   }
 
-  FBO fbo{kW, kH};
+  FBO fbo{screen_width, screen_height};
   std::shared_ptr<ShaderProgram> single, vertical, horizontal;
 };
 
@@ -174,7 +174,8 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
        })},
       {"horizontal and vertical colour gradients",
        MakePicture([](int x, int y) -> Rgba {
-         return {Byte(x * 160.0 / kW), Byte(y * 160.0 / kH), Byte((x + y) * 100.0 / (kW + kH)), 255};
+         return {Byte(x * 160.0 / screen_width), Byte(y * 160.0 / screen_height),
+                 Byte((x + y) * 100.0 / (screen_width + screen_height)), 255};
        })},
       {"a lone white pixel and a 3 x 3 dot on black",
        MakePicture([](int x, int y) -> Rgba {
@@ -188,16 +189,16 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
        })},
       {"full noise", noise},
   };
-  Target screen(kW, kH);
+  Target screen(screen_width, screen_height);
   for (const Case& c : pictures) {
     Upload(c.picture);
     SharedData::Init();
-    const Picture one = Glow(screen, {0, 0, kW, kH}, 0.0f, false);
+    const Picture one = Glow(screen, {0, 0, screen_width, screen_height}, 0.0f, false);
     ASSERT_FALSE(fbo.BlinkScreenInTwoPasses()) << "without the pair the single pass draws";
     RegisterTwoPasses();
-    const Picture two = Glow(screen, {0, 0, kW, kH}, 0.0f, false);
+    const Picture two = Glow(screen, {0, 0, screen_width, screen_height}, 0.0f, false);
     ASSERT_TRUE(fbo.BlinkScreenInTwoPasses());
-    const Difference d = Compare(one, two, kW);
+    const Difference d = Compare(one, two, screen_width);
     EXPECT_LE(d.most, 1) << c.name << ": channel " << d.channel << " at " << d.x << ", " << d.y;
   }
 }
@@ -208,7 +209,7 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
 TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
   Upload(MakePicture([](int x, int y) -> Rgba {
     const bool lit = (x / 40 + y / 24) % 2 == 0;
-    return lit ? Rgba{Byte(x * 255.0 / kW), 120, 40, Byte(128 + y % 128)} : Rgba{10, 20, 30, 255};
+    return lit ? Rgba{Byte(x * 255.0 / screen_width), 120, 40, Byte(128 + y % 128)} : Rgba{10, 20, 30, 255};
   }));
   struct Case {
     const char* name;
@@ -219,9 +220,9 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
   };
   const Case cases[] = {
       {"full screen of 1920 x 1080", 1920, 1080, {0, 0, 1920, 1080}, 0.0f, false},
-      {"viewport moved up and right, smaller", kW, kH, {40, 60, 1100, 600}, 0.0f, false},
-      {"blending on", kW, kH, {0, 0, kW, kH}, 0.0f, true},
-      {"flash at 0.3", kW, kH, {0, 0, kW, kH}, 0.3f, false},
+      {"viewport moved up and right, smaller", screen_width, screen_height, {40, 60, 1100, 600}, 0.0f, false},
+      {"blending on", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.0f, true},
+      {"flash at 0.3", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.3f, false},
   };
   for (const Case& c : cases) {
     Target screen(c.target_w, c.target_h);
@@ -240,13 +241,13 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
 TEST_F(BlinkScreenTest, LeavesTheGLAsThePlainSequenceDoes) {
   RegisterTwoPasses();
   Upload(MakePicture([](int, int) -> Rgba { return {100, 100, 100, 255}; }));
-  Target screen(kW, kH);
+  Target screen(screen_width, screen_height);
   glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
   glViewport(10, 20, 300, 200);
   glEnable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, kW, kH);
+  glScissor(0, 0, screen_width, screen_height);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -286,7 +287,7 @@ TEST_F(BlinkScreenTest, LeavesTheGLAsThePlainSequenceDoes) {
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, kW, kH);
+  glViewport(0, 0, screen_width, screen_height);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Floats = std::vector<float>;
 using Indices = std::vector<std::uint16_t>;
-constexpr float U = 9999.0f;  // a slot no corner filled
+constexpr float unfilled = 9999.0f;  // a slot no corner filled
 
 // A buffer object that frees its GL names when the test is done with it.
 template <class T, class... Args>
@@ -35,14 +35,14 @@ std::shared_ptr<VBO::VertexBufferObjectSep> MakePlanar() {
 }
 
 // A quad on the left of the screen, as two triangles of one position list.
-const char* kQuadFile =
+const char* quad_file =
     "# left quad\n"
     "v -0.9 -0.5 0\nv -0.4 -0.5 0\nv -0.4 0.5 0\nv -0.9 0.5 0\n"
     "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
     "vn 0 0 1\n"
     "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n";
-constexpr int kQuadX = 224;
-constexpr int kMidY = 360;
+constexpr int quad_x = 224;
+constexpr int mid_y = 360;
 
 class MeshLoad : public TestSupport::GLTest {
  protected:
@@ -66,8 +66,8 @@ class MeshLoad : public TestSupport::GLTest {
     vbo.Render(GL_TRIANGLES);
     glColor3f(1, 1, 1);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << what;
-    const auto inside = ReadPixel(kQuadX, kMidY);
-    const auto outside = ReadPixel(640, kMidY);
+    const auto inside = ReadPixel(quad_x, mid_y);
+    const auto outside = ReadPixel(640, mid_y);
     EXPECT_EQ((std::array<int, 3>{inside[0], inside[1], inside[2]}), (std::array<int, 3>{255, 255, 0})) << what;
     EXPECT_EQ(outside[0] + outside[1] + outside[2], 0) << what << ": drawn outside the quad";
   }
@@ -75,7 +75,7 @@ class MeshLoad : public TestSupport::GLTest {
     glClear(GL_COLOR_BUFFER_BIT);
     vbo.Render(GL_TRIANGLES);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << what;
-    EXPECT_EQ(ReadPixel(kQuadX, kMidY)[0], 0) << what << " drew something";
+    EXPECT_EQ(ReadPixel(quad_x, mid_y)[0], 0) << what << " drew something";
   }
 
   fs::path dir;
@@ -115,7 +115,8 @@ TEST_F(MeshLoad, EachCornerWithAnotherUGetsAnExtraVertexOfItsOwn) {
   EXPECT_EQ(slice(3 * 8, 3 * 6), (Floats{0, 0.5, -1, 1, 0.5, -1, 2, 0.5, -1, 0, 0.5, -1, 4, 0.5, -1, 5, 0.5, -1}))
       << "extra positions follow the base positions";
   EXPECT_EQ(slice(3 * 14, 3), (Floats{0, 0, 1})) << "base normals start after all positions";
-  EXPECT_EQ(slice(3 * 14 + 3 * 8, 3 * 6), (Floats{0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, U, U, U, 0, 1, 0}))
+  EXPECT_EQ(slice(3 * 14 + 3 * 8, 3 * 6),
+            (Floats{0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, unfilled, unfilled, unfilled, 0, 1, 0}))
       << "extra normals, with the marker for the corner that names none";
   EXPECT_EQ(slice(6 * 14, 2), (Floats{0.0f, 0.5f})) << "base texture coordinates start after all normals";
   EXPECT_EQ(slice(6 * 14 + 2 * 8, 2 * 6),
@@ -136,7 +137,8 @@ TEST_F(MeshLoad, ACornerReusesTheVertexOfItsPositionUnlessItsUDiffers) {
   const Floats& v = *vbo->Vertices();
   EXPECT_EQ(Floats(v.begin() + 30, v.begin() + 32), (Floats{0.5f, 0.1f})) << "the first corner's v stays";
   EXPECT_EQ(Floats(v.begin() + 15, v.begin() + 18), (Floats{0, 0, 1})) << "the first corner's normal stays";
-  EXPECT_EQ(Floats(v.begin() + 36, v.begin() + 38), (Floats{U, U})) << "position 4 has no texture coordinate";
+  EXPECT_EQ(Floats(v.begin() + 36, v.begin() + 38), (Floats{unfilled, unfilled}))
+      << "position 4 has no texture coordinate";
   EXPECT_EQ(Floats(v.begin() + 27, v.begin() + 30), (Floats{0, 0, 1}));
 }
 
@@ -209,7 +211,7 @@ TEST_F(MeshLoad, InterleavedRecordsTakeTheLastCornerAndUnitNormals) {
 }
 
 TEST_F(MeshLoad, LoadedMeshesDrawWhereTheFileSaysInEveryScheme) {
-  const std::string fn = Write("left.obj", kQuadFile);
+  const std::string fn = Write("left.obj", quad_file);
   auto planar = MakePlanar();
   planar->LoadFromFile(fn, false);
   ExpectNothingDrawn(*planar, "planar mesh kept but not uploaded");
@@ -236,7 +238,7 @@ TEST_F(MeshLoad, LoadedMeshesDrawWhereTheFileSaysInEveryScheme) {
 TEST_F(MeshLoad, AMissingFileIsNamedOnStandardOutput) {
   const std::string fn = (dir / "mesh" / "giraff.obj").string();
   auto planar = MakePlanar();
-  planar->LoadFromFile(Write("left.obj", kQuadFile), true);
+  planar->LoadFromFile(Write("left.obj", quad_file), true);
   testing::internal::CaptureStdout();
   planar->LoadFromFile(fn, true);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "File " + fn + " not found.\n");
@@ -247,7 +249,7 @@ TEST_F(MeshLoad, AMissingFileIsNamedOnStandardOutput) {
 
   // The interleaved loaders leave what they held.
   auto textured = MakeBuffer<VBO::VertexBufferObjectILVNT>(GL_STATIC_DRAW, true);
-  textured->LoadFromFile(Write("left.obj", kQuadFile), true);
+  textured->LoadFromFile(Write("left.obj", quad_file), true);
   const auto held = textured->GetVertices();
   testing::internal::CaptureStdout();
   textured->LoadFromFile(fn, true);
@@ -265,8 +267,8 @@ struct Malformed {
 
 // Three positions, three texture coordinates and one normal before the
 // line under test.
-const std::string kHead = "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n";
-constexpr int kHeadLines = 7;
+const std::string file_head = "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n";
+constexpr int file_head_lines = 7;
 
 TEST_F(MeshLoad, LinesOutsideTheFormatAreNamedAndLeaveAnEmptyMesh) {
   const Malformed cases[] = {
@@ -274,36 +276,36 @@ TEST_F(MeshLoad, LinesOutsideTheFormatAreNamedAndLeaveAnEmptyMesh) {
        "expected 3 numbers after \"v \" separated by single blanks, found an empty field"},
       {"short v", "v 1 2\n", 1, "expected 3 numbers after \"v \""},
       {"decimal comma", "v 1,5 2 3\n", 1, "expected a number such as -1.5e-2 or 0.25, found \"1,5\""},
-      {"not a number", kHead + "vn 0 nan 1\n", kHeadLines + 1, "found \"nan\""},
+      {"not a number", file_head + "vn 0 nan 1\n", file_head_lines + 1, "found \"nan\""},
       {"short vn", "vn 0 1\n", 1, "expected 3 numbers after \"vn \""},
       {"short vt", "vt 0.5\n", 1, "expected 2 numbers after \"vt \""},
       {"vn without blank", "vn\n", 1, "expected \"vn\", one blank (a space or a tab) and then numbers"},
       {"vt run on", "vt0.5 0.5\n", 1, "expected \"vt\", one blank"},
-      {"trailing blank in f", kHead + "f 1/1/1 2/2/1 3/3/1 \n", kHeadLines + 1, "found an empty corner"},
-      {"double blank in f", kHead + "f 1/1/1  2/2/1 3/3/1\n", kHeadLines + 1, "found an empty corner"},
-      {"bare corner", kHead + "f 1 2 3\n", kHeadLines + 1,
+      {"trailing blank in f", file_head + "f 1/1/1 2/2/1 3/3/1 \n", file_head_lines + 1, "found an empty corner"},
+      {"double blank in f", file_head + "f 1/1/1  2/2/1 3/3/1\n", file_head_lines + 1, "found an empty corner"},
+      {"bare corner", file_head + "f 1 2 3\n", file_head_lines + 1,
        "expected a corner of the form p/t/n, p//n or p/t, found \"1\""},
-      {"empty normal field", kHead + "f 1/1/\n", kHeadLines + 1, "found \"1/1/\""},
-      {"p// only", kHead + "f 1//\n", kHeadLines + 1, "found \"1//\""},
-      {"four fields", kHead + "f 1/1/1/1\n", kHeadLines + 1, "found \"1/1/1/1\""},
-      {"position 0", kHead + "f 0/1/1\n", kHeadLines + 1,
+      {"empty normal field", file_head + "f 1/1/\n", file_head_lines + 1, "found \"1/1/\""},
+      {"p// only", file_head + "f 1//\n", file_head_lines + 1, "found \"1//\""},
+      {"four fields", file_head + "f 1/1/1/1\n", file_head_lines + 1, "found \"1/1/1/1\""},
+      {"position 0", file_head + "f 0/1/1\n", file_head_lines + 1,
        "corner \"0/1/1\": expected a position number from 1 to 3, found \"0\""},
-      {"negative position", kHead + "f -1/1/1\n", kHeadLines + 1,
+      {"negative position", file_head + "f -1/1/1\n", file_head_lines + 1,
        "expected a position number from 1 to 3, found \"-1\""},
-      {"signed position", kHead + "f +1/1/1\n", kHeadLines + 1, "found \"+1\""},
-      {"position past the list", kHead + "f 1/1/1 4/1/1\n", kHeadLines + 1,
+      {"signed position", file_head + "f +1/1/1\n", file_head_lines + 1, "found \"+1\""},
+      {"position past the list", file_head + "f 1/1/1 4/1/1\n", file_head_lines + 1,
        "corner \"4/1/1\": expected a position number from 1 to 3"},
-      {"texture past the list", kHead + "f 1/4/1\n", kHeadLines + 1,
+      {"texture past the list", file_head + "f 1/4/1\n", file_head_lines + 1,
        "expected a texture coordinate number from 1 to 3, found \"4\""},
-      {"normal past the list", kHead + "f 1/1/2\n", kHeadLines + 1,
+      {"normal past the list", file_head + "f 1/1/2\n", file_head_lines + 1,
        "expected a normal number from 1 to 1, found \"2\""},
-      {"past 16 bits", kHead + "f 70000/1/1\n", kHeadLines + 1, "found \"70000\""},
+      {"past 16 bits", file_head + "f 70000/1/1\n", file_head_lines + 1, "found \"70000\""},
       {"no normals yet", "v 0 0 0\nf 1//1\nvn 0 0 1\n", 2, "corner \"1//1\": expected a normal line before this face"},
-      {"position after a face", kHead + "f 1/1/1\nv 2 2 2\n", kHeadLines + 2,
+      {"position after a face", file_head + "f 1/1/1\nv 2 2 2\n", file_head_lines + 2,
        "expected every position line before the first face line"},
   };
   auto vbo = MakePlanar();
-  const std::string good = Write("good.obj", kQuadFile);
+  const std::string good = Write("good.obj", quad_file);
   for (const Malformed& c : cases) {
     vbo->LoadFromFile(good, true);
     ASSERT_EQ(vbo->NumPoints(), 4) << c.name;
@@ -333,10 +335,10 @@ TEST_F(MeshLoad, EachLoaderChecksTheCornersOfItsOwnForm) {
     bool planar_ok, textured_ok, lit_ok;
   };
   const Case cases[] = {
-      {kHead + "f 1 2 3\n", false, false, true},             // bare corners: only without texture coordinates
-      {kHead + "f 1/x/1\n", false, false, false},            // a texture number must be a number everywhere
-      {kHead + "vt broken\nf 1/1/1\n", false, false, true},  // only the lit loader skips "vt" lines
-      {kHead + "f 1/9/1\n", false, false, true},             // ... and so does not count them
+      {file_head + "f 1 2 3\n", false, false, true},             // bare corners: only without texture coordinates
+      {file_head + "f 1/x/1\n", false, false, false},            // a texture number must be a number everywhere
+      {file_head + "vt broken\nf 1/1/1\n", false, false, true},  // only the lit loader skips "vt" lines
+      {file_head + "f 1/9/1\n", false, false, true},             // ... and so does not count them
   };
   for (const Case& c : cases) {
     const std::string fn = Write("corners.obj", c.text);
@@ -358,7 +360,7 @@ TEST_F(MeshLoad, SixteenBitIndicesBoundPositionsCornersAndExtraVertices) {
   std::string positions;
   for (int i = 0; i < 65536; ++i) positions += "v 0 0 0\n";
   const std::string tail = "vt 0 0\nvt 1 1\n";
-  constexpr int kFaceLine = 65536 + 3;
+  constexpr int face_line = 65536 + 3;
   struct Case {
     std::string text;
     int line;  // 0: accepted
@@ -366,9 +368,9 @@ TEST_F(MeshLoad, SixteenBitIndicesBoundPositionsCornersAndExtraVertices) {
   };
   const Case cases[] = {
       {positions + tail + "f 65535/1 1/1\n", 0, ""},
-      {positions + "v 0 0 0\n" + tail + "f 1/1\n", kFaceLine + 1, "expected at most 65536 positions"},
-      {positions + tail + "f 65536/1\n", kFaceLine, "expected a position number from 1 to 65535"},
-      {positions + tail + "f 1/1 1/2\n", kFaceLine, "expected at most 65536 vertices"},
+      {positions + "v 0 0 0\n" + tail + "f 1/1\n", face_line + 1, "expected at most 65536 positions"},
+      {positions + tail + "f 65536/1\n", face_line, "expected a position number from 1 to 65535"},
+      {positions + tail + "f 1/1 1/2\n", face_line, "expected at most 65536 vertices"},
   };
   for (const Case& c : cases) {
     const std::string fn = Write("big.obj", c.text);
