@@ -2,15 +2,13 @@
 // runs the scene's cues close together from the start of the show: frames
 // at chosen moments show the disc, the herd, the depth picture, the tunnel
 // and its grey smear.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "support/CapturedFrame.h"
 #include "support/ShowRun.h"
 
 namespace {
@@ -23,41 +21,12 @@ constexpr int every = 5;
 const char* const marks = "7\n0 0\n1 6000\n2 10000\n3 11000\n4 15500\n5 16000\n6 17700\n";
 const char* const scenes = "0 nova 0\n1 nova 1\n2 nova 2\n3 nova 3\n4 nova 4\n5 nova 5\n6 stop 0\n";
 
-struct Frame {
-  std::vector<std::uint8_t> rgba;  // top row first
-  const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-  // Share of the pixels in the rectangle (top-first rows) for which `test` holds.
-  template <typename Test>
-  double Share(int x0, int y0, int x1, int y1, Test test) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (test(At(x, y))) ++n;
-    return static_cast<double>(n) / ((x1 - x0) * (y1 - y0));
-  }
-};
+using Frame = TestSupport::CapturedFrame;
 
 class ShowNova : public ::testing::Test {
  protected:
   // The frame drawn after update k (k a multiple of every).
-  Frame At(int k) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", k);
-    Frame f;
-    f.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-    SDL_Surface* loaded = IMG_Load((dir.Path() / "frames" / name).c_str());
-    if (!loaded) {
-      ADD_FAILURE() << "no frame " << name << ": " << IMG_GetError();
-      return f;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    for (int y = 0; y < height; ++y)
-      std::memcpy(&f.rgba[static_cast<size_t>(y) * width * 4], static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
-                  width * 4);
-    SDL_FreeSurface(s);
-    return f;
-  }
+  Frame At(int k) const { return TestSupport::ReadCapturedFrame(dir.Path() / "frames", k); }
 
   TestSupport::ShowDir dir;
 };

@@ -1,13 +1,11 @@
 // The first two scenes of the real show, played on the virtual clock from the
 // real timeline and media: what the audience must see at chosen moments.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <cstring>
-#include <map>
 
+#include "support/CapturedFrame.h"
 #include "support/ShowRun.h"
 
 namespace {
@@ -17,22 +15,10 @@ namespace fs = std::filesystem;
 constexpr int every = 15;  // a frame every half second of show time
 constexpr int width = 1280, height = 720;
 
-// One captured frame, top row first, RGBA.
-struct Frame {
-  std::vector<std::uint8_t> rgba;
+using Frame = TestSupport::CapturedFrame;
 
-  // Mean of (r + g + b) / 3 over a rectangle given in top-first pixel rows, 0..1.
-  double Brightness(int x0, int y0, int x1, int y1) const {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        sum += (p[0] + p[1] + p[2]) / 3.0;
-      }
-    return sum / ((x1 - x0) * (y1 - y0) * 255.0);
-  }
-  double Brightness() const { return Brightness(0, 0, width, height); }
-};
+// Red well above blue: the giraffe's skin, lit or in shade.
+bool Skin(const std::uint8_t* p) { return p[0] > p[2] + 30 && p[0] > 60; }
 
 // Plays the real show once (half a minute on a software renderer) and keeps
 // a frame every half second by update number. The checks below share the run,
@@ -61,24 +47,7 @@ class ShowScenes : public ::testing::Test {
   void BeatFlashesInCueOneOnly();
 
   static Frame At(std::int64_t show_ms) {
-    std::int64_t k = show_ms * 30 / 1000 / every * every;
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(k));
-    Frame f;
-    SDL_Surface* loaded = IMG_Load((dir->Path() / "frames" / name).c_str());
-    if (!loaded) {
-      ADD_FAILURE() << "no frame " << name << ": " << IMG_GetError();
-      f.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-      return f;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    f.rgba.resize(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-      std::memcpy(&f.rgba[static_cast<size_t>(y) * width * 4], static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
-                  width * 4);
-    SDL_FreeSurface(s);
-    return f;
+    return TestSupport::ReadCapturedFrame(dir->Path() / "frames", show_ms * 30 / 1000 / every * every);
   }
 
   static inline TestSupport::ShowDir* dir = nullptr;
@@ -118,7 +87,7 @@ void ShowScenes::GiraffeUnderItsCaption() {
   Frame f = At(30000);
   EXPECT_GT(f.Brightness(222, 20, 1067, 52), 0.08) << "caption band";
   EXPECT_LT(f.Brightness(0, 20, 200, 52), 0.02) << "the band is centred";
-  EXPECT_GT(f.Brightness(500, 250, 780, 650), 0.06) << "the giraffe";
+  EXPECT_GT(f.Share(500, 250, 780, 650, Skin), 0.03) << "the giraffe";
   EXPECT_LT(f.Brightness(0, 250, 280, 650), 0.02) << "dark beside it";
 }
 
@@ -126,10 +95,11 @@ void ShowScenes::GiraffeUnderItsCaption() {
 // frame of cue 0, and others are back to cue 0's level.
 void ShowScenes::BeatFlashesInCueOneOnly() {
   double darkest = 1, brightest = 0;
-  for (std::int64_t t = 28000; t < 39500; t += 500) brightest = std::max(brightest, At(t).Brightness());
+  for (std::int64_t t = 28000; t < 39500; t += 500)
+    brightest = std::max(brightest, At(t).Brightness(0, 0, width, height));
   int flashes = 0, dark = 0;
   for (std::int64_t t = 40000; t < 46500; t += 500) {
-    double b = At(t).Brightness();
+    double b = At(t).Brightness(0, 0, width, height);
     darkest = std::min(darkest, b);
     if (b > brightest + 0.1) ++flashes;
     if (b < brightest + 0.02) ++dark;
