@@ -64,15 +64,6 @@ Giraff::Giraff(int id_)
       id(id_),
       mat_g(SkinMaterial()) {}
 
-void Giraff::SetUpLights() {
-  glLightfv(GL_LIGHT2, GL_AMBIENT, light2_ambient);
-  glLightfv(GL_LIGHT2, GL_DIFFUSE, light2_diffuse);
-  glLightfv(GL_LIGHT2, GL_POSITION, light_direction);
-  glLightfv(GL_LIGHT3, GL_SPECULAR, light3_specular);
-  glLightfv(GL_LIGHT3, GL_POSITION, light_direction);
-  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-}
-
 Utils::Material Giraff::SkinMaterial() {
   return Utils::Material(glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), glm::vec4(1.0f), glm::vec4(0.4f, 0.4f, 0.4f, 1.0f), 6.0f);
 }
@@ -87,9 +78,7 @@ void Giraff::Load(const std::string& fn) {
 
   tex.emplace(skin_file, GL_TEXTURE0, 0, 0);  // a missing skin stops loading with its name
   tex->Unbind();
-  // Light positions go through the model-view matrix of this moment: the
-  // window's identity, so the lights stay put while the giraffe turns.
-  SetUpLights();
+  SetLights();
   font = Utils::SharedData::GetFont("impact");
   is_loaded = true;
 
@@ -200,6 +189,21 @@ void Giraff::NoisePass() {
   shader->DontUse();
 }
 
+// Light positions go through the model-view matrix of the moment they are
+// set: the identity, so the lights stay put while the giraffe turns.
+void Giraff::SetLights() {
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glLightfv(GL_LIGHT2, GL_AMBIENT, light2_ambient);
+  glLightfv(GL_LIGHT2, GL_DIFFUSE, light2_diffuse);
+  glLightfv(GL_LIGHT2, GL_POSITION, light_direction);
+  glLightfv(GL_LIGHT3, GL_SPECULAR, light3_specular);
+  glLightfv(GL_LIGHT3, GL_POSITION, light_direction);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  glPopMatrix();
+}
+
 void Giraff::DrawGiraffe() {
   // The labels are drawn in this frame too, so they turn with the model.
   glTranslatef(model_offset.x, model_offset.y, model_offset.z);
@@ -208,6 +212,10 @@ void Giraff::DrawGiraffe() {
   if (tex) tex->Bind();
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   mat_g.SetMaterial();
+  // Light 2 is also the supernova's, and the supernova loads after us and
+  // sets its own dimmer one: ours again for every frame, or the giraffe is
+  // lit by the next scene's light.
+  SetLights();
   if (!StoreState::PushLighting()) {
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT2);  // the two lights stay on after the giraffe

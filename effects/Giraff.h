@@ -36,11 +36,11 @@ class Giraff : public VBO::VertexBufferObjectSep, public Actor {
 
   explicit Giraff(int id);
 
-  // The giraffe's lighting, which the other giraffes of the show share: two
-  // white directional lights from the upper front right (GL_LIGHT2 ambient
-  // and diffuse, GL_LIGHT3 specular), lit on both sides. The directions go
-  // through the current model-view matrix; enabling is the caller's.
-  static void SetUpLights();
+  // The giraffe's lighting: two white directional lights from the upper
+  // front right (GL_LIGHT2 ambient and diffuse, GL_LIGHT3 specular), fixed to
+  // the eye whatever the current model-view matrix, lit on both sides.
+  // Enabling them is the caller's. The giraffe sets them every frame.
+  static void SetLights();
   // The skin's material under those lights.
   static Utils::Material SkinMaterial();
 

@@ -131,7 +131,7 @@ void Draw(const DrawArrays& a) {
 // The giraffe scenes' lighting, taken from the giraffe: white directional
 // lights from upper right front, lit on both sides, the skin modulated by it.
 void LightLikeTheScenes() {
-  Effects::Giraff::SetUpLights();
+  Effects::Giraff::SetLights();
   Effects::Giraff::SkinMaterial().SetMaterial();
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT2);

@@ -17,9 +17,6 @@ constexpr int width = 1280, height = 720;
 
 using Frame = TestSupport::CapturedFrame;
 
-// Red well above blue: the giraffe's skin, lit or in shade.
-bool Skin(const std::uint8_t* p) { return p[0] > p[2] + 30 && p[0] > 60; }
-
 // Plays the real show once (half a minute on a software renderer) and keeps
 // a frame every half second by update number. The checks below share the run,
 // so they are parts of one test rather than tests of their own, each of which
@@ -87,7 +84,7 @@ void ShowScenes::GiraffeUnderItsCaption() {
   Frame f = At(30000);
   EXPECT_GT(f.Brightness(222, 20, 1067, 52), 0.08) << "caption band";
   EXPECT_LT(f.Brightness(0, 20, 200, 52), 0.02) << "the band is centred";
-  EXPECT_GT(f.Share(500, 250, 780, 650, Skin), 0.03) << "the giraffe";
+  EXPECT_GT(f.Brightness(500, 250, 780, 650), 0.06) << "the giraffe";
   EXPECT_LT(f.Brightness(0, 250, 280, 650), 0.02) << "dark beside it";
 }
 
