@@ -151,15 +151,17 @@ TEST_F(GameFixture, F11LeavesFullScreenForAMaximisedWindowAndF10ReturnsToFullScr
     SDL_GetWindowSize(window, &w.width, &w.height);
     return w;
   };
-  SDL_Rect display{};
-  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
-
   Timeline("2\n0 0\n1 1500\n", "0 one 0\n1 stop 0\n");
   RecordingGame game;  // full screen, as the show starts
   WindowState at_start, after_f11, after_f10;
+  SDL_Rect display{};
   game.first->on_update = [&](int count) {
     // Each key gets a dozen updates (0.4 s) for the display to follow.
-    if (count == 1) at_start = window_state();
+    if (count == 1) {
+      at_start = window_state();
+      EXPECT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(SDL_GL_GetCurrentWindow()), &display), 0)
+          << SDL_GetError();
+    }
     if (count == 2) PushKey(SDLK_F11), PushKey(SDLK_F11, true);
     if (count == 14) after_f11 = window_state();
     if (count == 15) PushKey(SDLK_F10), PushKey(SDLK_F10, true);
