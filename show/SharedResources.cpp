@@ -67,6 +67,10 @@ void LoadSharedResources() {
                                                                       SharedData::blink_screen_vertical_vert));
   SharedData::AddShader(FBO::blink_horizontal_pass, FBO::BuildScreenPass(SharedData::blink_screen_horizontal_frag,
                                                                         SharedData::blink_screen_horizontal_vert));
+  SharedData::AddShader(FBO::blink_lit_cells_pass, FBO::BuildScreenPass(SharedData::blink_screen_lit_cells_frag,
+                                                                       SharedData::blink_screen_lit_cells_vert));
+  SharedData::AddShader(FBO::blink_near_cells_pass, FBO::BuildScreenPass(SharedData::blink_screen_near_cells_frag,
+                                                                        SharedData::blink_screen_near_cells_vert));
 
   Utils::GLError::Query("after shared resources");
   Utils::GLError::SetOutput(true);

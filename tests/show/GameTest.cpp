@@ -331,7 +331,8 @@ TEST_F(GameFixture, LoadingRegistersTheSharedResourcesAtTheCreationSize) {
   }
   // The screen passes take the framebuffer's attribute slots.
   for (const char* key : {"distort_whitenoise", "distort_horizontal", "blink_screen", Utils::FBO::blink_vertical_pass,
-                          Utils::FBO::blink_horizontal_pass}) {
+                          Utils::FBO::blink_horizontal_pass, Utils::FBO::blink_lit_cells_pass,
+                          Utils::FBO::blink_near_cells_pass}) {
     ASSERT_NE(SharedData::GetShader(key), nullptr) << key;
     const GLuint program = SharedData::GetShader(key)->Program();
     EXPECT_EQ(glGetAttribLocation(program, "vPosition"), GLint{Utils::FBO::position_attrib}) << key;
