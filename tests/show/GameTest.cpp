@@ -329,14 +329,21 @@ TEST_F(GameFixture, LoadingRegistersTheSharedResourcesAtTheCreationSize) {
     ASSERT_NE(SharedData::GetShader(key), nullptr) << key;
     EXPECT_TRUE(SharedData::GetShader(key)->IsLinked()) << key;
   }
-  // The screen passes take the framebuffer's attribute slots.
-  for (const char* key : {"distort_whitenoise", "distort_horizontal", "blink_screen", Utils::FBO::blink_vertical_pass,
-                          Utils::FBO::blink_horizontal_pass, Utils::FBO::blink_lit_cells_pass,
-                          Utils::FBO::blink_near_cells_pass}) {
-    ASSERT_NE(SharedData::GetShader(key), nullptr) << key;
-    const GLuint program = SharedData::GetShader(key)->Program();
-    EXPECT_EQ(glGetAttribLocation(program, "vPosition"), GLint{Utils::FBO::position_attrib}) << key;
-    EXPECT_EQ(glGetAttribLocation(program, "vTexCoord"), GLint{Utils::FBO::texcoord_attrib}) << key;
+  // The screen passes take the framebuffer's attribute slots (the two that
+  // map the glow's cells read no texture coordinate).
+  struct Pass {
+    const char* key;
+    bool reads_texcoord;
+  };
+  for (const Pass& pass : {Pass{"distort_whitenoise", true}, {"distort_horizontal", true}, {"blink_screen", true},
+                           {Utils::FBO::blink_vertical_pass, true}, {Utils::FBO::blink_horizontal_pass, true},
+                           {Utils::FBO::blink_lit_cells_pass, false}, {Utils::FBO::blink_near_cells_pass, false}}) {
+    ASSERT_NE(SharedData::GetShader(pass.key), nullptr) << pass.key;
+    const GLuint program = SharedData::GetShader(pass.key)->Program();
+    EXPECT_EQ(glGetAttribLocation(program, "vPosition"), GLint{Utils::FBO::position_attrib}) << pass.key;
+    if (pass.reads_texcoord) {
+      EXPECT_EQ(glGetAttribLocation(program, "vTexCoord"), GLint{Utils::FBO::texcoord_attrib}) << pass.key;
+    }
   }
   EXPECT_EQ(SharedData::window_width, 1280);
   EXPECT_EQ(SharedData::window_height, 720);
