@@ -62,7 +62,9 @@ bool FlickerIsOn(std::int64_t e) {
 Giraff::Giraff(int id_)
     : VertexBufferObjectSep("V3N3T2", GL_STATIC_DRAW),
       id(id_),
-      mat_g(SkinMaterial()) {}
+      mat_g(SkinMaterial()) {
+  DrawFacesAs(GL_TRIANGLES);
+}
 
 Utils::Material Giraff::SkinMaterial() {
   return Utils::Material(glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), glm::vec4(1.0f), glm::vec4(0.4f, 0.4f, 0.4f, 1.0f), 6.0f);

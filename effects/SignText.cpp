@@ -23,6 +23,20 @@ bool IsSignKey(std::string_view key) {
   return number && std::to_string(*number) == cue;
 }
 
+// A text far longer than a sign holds would cost every frame it is drawn
+// in (a 1 MB line made each five times slower): it is cut after
+// max_sign_characters characters, and said so.
+std::string CutToSignLength(const std::string& fn, int line, std::string_view text) {
+  std::size_t characters = 0, cut = text.size();
+  for (std::size_t i = 0; i < text.size(); i += Utils::DecodeUtf8(text, i).length)
+    if (characters++ == max_sign_characters) cut = i;
+  if (characters <= max_sign_characters) return std::string(text);
+  Utils::ReportInputError(fn, line, "expected a sign text of at most " + std::to_string(max_sign_characters) +
+                                        " characters (a sign holds about 4 lines of 16), found " +
+                                        std::to_string(characters) + "; the rest is cut");
+  return std::string(text.substr(0, cut));
+}
+
 }  // namespace
 
 std::map<std::string, std::string> ReadSignText(const std::string& fn) {
@@ -34,12 +48,23 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
     return table;
   }
 
+  if (Utils::IsBlankText(*lines)) {
+    Utils::ReportInputError(fn, 0, "is empty; expected the sign texts (\"scene-cue: text\" per line), "
+                                   "the sign stays down");
+    return table;
+  }
+
   std::map<std::string, int> first_line;  // where each key was first given
   int number = 0;
   for (std::string_view line : *lines) {
     ++number;
     line = Utils::Trim(line);
     if (line.empty() || line.front() == '#') continue;
+    const std::optional<std::string> mended = Utils::MendUtf8(line);
+    if (mended) {
+      Utils::ReportInputError(fn, number, Utils::NotUtf8Message());
+      line = *mended;
+    }
 
     const std::size_t colon = line.find(field_separator);
     if (colon == std::string_view::npos) {
@@ -62,7 +87,7 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
                                               std::to_string(at->second) + ", which is kept");
       continue;
     }
-    table.emplace(key, std::string(text));
+    table.emplace(key, CutToSignLength(fn, number, text));
   }
   return table;
 }

@@ -52,6 +52,7 @@ void LoadSharedResources() {
   SharedData::AddFont("inkblotstuff", Font("img/inkblotstuff.png"));
 
   auto giraffsmall = std::make_shared<VBO::VertexBufferObjectSep>("V3N3T2", GL_STATIC_DRAW);
+  giraffsmall->DrawFacesAs(GL_TRIANGLES);  // by the giraffe swarms
   giraffsmall->LoadFromFile("mesh/giraff_small.obj", true);
   SharedData::AddVBO("giraffsmall", giraffsmall);
 

@@ -7,13 +7,14 @@
 #include "show/Synch.h"
 
 SynchCapture::SynchCapture(bool add_to_existing, const std::string& existing_file)
-    : SynchCapture(add_to_existing ? Synch::LoadTimeFile(existing_file) : SynchTimes{}, add_to_existing) {}
+    : add_to_existing(add_to_existing) {
+  if (add_to_existing) StartFrom(Synch::LoadTimeFile(existing_file));
+}
 
-SynchCapture::SynchCapture(const SynchTimes& existing) : SynchCapture(existing, true) {}
+SynchCapture::SynchCapture(const SynchTimes& existing) : add_to_existing(true) { StartFrom(existing); }
 
-SynchCapture::SynchCapture(SynchTimes marks, bool add_to_existing)
-    : synchpoints(std::move(marks)), add_to_existing(add_to_existing) {
-  if (!add_to_existing) return;
+void SynchCapture::StartFrom(const SynchTimes& existing) {
+  synchpoints = existing;
   std::int32_t largest = 0;
   for (const auto& m : synchpoints.InOrder()) largest = std::max(largest, m->SpID());
   next_id = largest + 1;

@@ -16,8 +16,8 @@ class SynchCapture {
   // add_to_existing: start from the marks of the show's time-mark file and
   // number new marks after the largest one found; otherwise start empty at 0.
   explicit SynchCapture(bool add_to_existing, const std::string& existing_file = existing_marks_file);
-  // Add-to-existing mode from marks already read (the window passes the
-  // timeline's, so the file is read once).
+  // Add-to-existing mode from marks already read (the timeline's), so the
+  // file is read, and its faults reported, once.
   explicit SynchCapture(const SynchTimes& existing);
 
   void Init();
@@ -34,7 +34,8 @@ class SynchCapture {
   void UseClock(const Platform::Clock& source) { stopwatch.UseClock(source); }
 
  private:
-  SynchCapture(SynchTimes marks, bool add_to_existing);
+  // Takes the marks and numbers new ones after the largest.
+  void StartFrom(const SynchTimes& existing);
 
   Platform::Stopwatch stopwatch;
   SynchTimes synchpoints;

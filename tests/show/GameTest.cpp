@@ -183,7 +183,12 @@ TEST_F(GameFixture, ScenesGetTheirCueAndShowTimeAndUnknownNamesAreIgnored) {
   // "ghost" is no scene: "one" stays current and is rendered but not updated.
   Timeline("4\n0 0\n1 200\n2 400\n3 600\n", "0 one 5\n1 two -2\n2 ghost 1\n3 stop 0\n");
   RecordingGame game(Capturing());
+  testing::internal::CaptureStderr();
   game.Run(Game::updates_per_second, Game::frames_per_second);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("data/scenes.synch:3: expected a scene of the show (one, two, stop), found \"ghost\""),
+            std::string::npos)
+      << err;
 
   ASSERT_FALSE(game.first->updates.empty());
   EXPECT_EQ(game.first->updates.front().scene, "one");

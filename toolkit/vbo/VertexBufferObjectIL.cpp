@@ -79,7 +79,9 @@ void VertexBufferObjectIL<Record>::LoadFromFile(const std::string& fn, bool buff
   constexpr std::optional<MeshFile::Options> file_form = Interleaved<Record>::file_form;
   if constexpr (file_form.has_value()) {
     if (!IsUsable()) return;
-    const MeshFile mesh = MeshFile::Read(fn, *file_form);
+    MeshFile::Options options = *file_form;
+    options.face_corners = face_corners;
+    const MeshFile mesh = MeshFile::Read(fn, options);
     if (!AdoptInterleavedMesh(fn, mesh)) return;
     vertices = std::make_shared<std::vector<Record>>(mesh.Records<Record>());
     if (buffernow) BufferMeshData(vertices, indices);
