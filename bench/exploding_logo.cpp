@@ -23,7 +23,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kUpdates = 300;  // ten seconds of the show
+constexpr int measured_updates = 300;  // ten seconds of the show
 
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
@@ -69,7 +69,7 @@ int main() {
 
   std::vector<double> updates, renders;
   std::int64_t time = 150000;
-  for (int u = 0; u < kUpdates; ++u) {
+  for (int u = 0; u < measured_updates; ++u) {
     updates.push_back(TimeMs([&] { logo.Update("credits", 1, time += 33); }));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -78,9 +78,10 @@ int main() {
     renders.push_back(TimeMs([&] { logo.Render(); }));
   }
   // The cloud thins out as it flies off the screen: the render gets cheaper.
-  for (int u = 0; u < kUpdates; u += 60) std::printf("  render after %3d updates: %7.2f ms\n", u + 1, renders[u]);
+  for (int u = 0; u < measured_updates; u += 60)
+    std::printf("  render after %3d updates: %7.2f ms\n", u + 1, renders[u]);
   std::printf("exploding logo, %d particles (%d of them visible), %d updates\n", logo.NumParticles(), visible,
-              kUpdates);
+              measured_updates);
   std::printf("  update   median %6.3f ms   p95 %6.3f ms\n", Percentile(updates, 0.5), Percentile(updates, 0.95));
   std::printf("  render   median %6.3f ms   p95 %6.3f ms\n", Percentile(renders, 0.5), Percentile(renders, 0.95));
   logo.CleanUp();

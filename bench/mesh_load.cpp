@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/Window.h"
-#include "toolkit/vbo/VertexBufferObjectILVNT.h"
+#include "toolkit/vbo/VertexBufferObjectIL.h"
 #include "toolkit/vbo/VertexBufferObjectSep.h"
 
 #if __has_include(<benchmark/benchmark.h>)
@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kAround = 200;  // positions per ring
-constexpr int kRings = 100;   // 200 x 100 = 20,000 positions
+constexpr int around = 200;  // positions per ring
+constexpr int rings = 100;   // 200 x 100 = 20,000 positions
 
 std::string MeshPath() {
   static const std::string path =
@@ -39,27 +39,27 @@ std::string MeshPath() {
 
 void WriteCylinder(const std::string& path) {
   std::ofstream out(path);
-  out << "# cylinder, " << kAround * kRings << " positions\n";
-  for (int r = 0; r < kRings; ++r)
-    for (int i = 0; i < kAround; ++i) {
-      const double a = 2 * M_PI * i / kAround;
+  out << "# cylinder, " << around * rings << " positions\n";
+  for (int r = 0; r < rings; ++r)
+    for (int i = 0; i < around; ++i) {
+      const double a = 2 * M_PI * i / around;
       out << "v " << std::cos(a) << ' ' << r * 0.05 << ' ' << std::sin(a) << '\n';
     }
-  for (int i = 0; i < kAround; ++i) {
-    const double a = 2 * M_PI * i / kAround;
+  for (int i = 0; i < around; ++i) {
+    const double a = 2 * M_PI * i / around;
     out << "vn " << std::cos(a) << " 0 " << std::sin(a) << '\n';
   }
   // One more texture column than positions: the seam's u = 1.
-  for (int r = 0; r < kRings; ++r)
-    for (int i = 0; i <= kAround; ++i)
-      out << "vt " << static_cast<double>(i) / kAround << ' ' << static_cast<double>(r) / (kRings - 1) << '\n';
+  for (int r = 0; r < rings; ++r)
+    for (int i = 0; i <= around; ++i)
+      out << "vt " << static_cast<double>(i) / around << ' ' << static_cast<double>(r) / (rings - 1) << '\n';
   auto corner = [&out](int ring, int column) {
-    const int p = ring * kAround + column % kAround + 1;
-    const int t = ring * (kAround + 1) + column + 1;
-    out << p << '/' << t << '/' << column % kAround + 1;
+    const int p = ring * around + column % around + 1;
+    const int t = ring * (around + 1) + column + 1;
+    out << p << '/' << t << '/' << column % around + 1;
   };
-  for (int r = 0; r + 1 < kRings; ++r)
-    for (int i = 0; i < kAround; ++i) {
+  for (int r = 0; r + 1 < rings; ++r)
+    for (int i = 0; i < around; ++i) {
       const int quad[6][2] = {{r, i}, {r, i + 1}, {r + 1, i + 1}, {r, i}, {r + 1, i + 1}, {r + 1, i}};
       for (int tri = 0; tri < 2; ++tri) {
         out << "f ";
@@ -76,7 +76,7 @@ void LoadPlanar(bool buffernow) {
   VBO::VertexBufferObjectSep vbo("V3N3T2", GL_STATIC_DRAW);
   vbo.LoadFromFile(MeshPath(), buffernow);
   // Every seam corner gets an extra vertex of its own: three per gap between rings.
-  if (vbo.NumPoints() != kAround * kRings + 3 * (kRings - 1))
+  if (vbo.NumPoints() != around * rings + 3 * (rings - 1))
     std::fprintf(stderr, "unexpected vertex count %d\n", vbo.NumPoints());
   vbo.Delete();
 }

@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int kW = 1280;
-constexpr int kH = 720;
-constexpr int kWarmUp = 3;
-constexpr int kRuns = 25;
+constexpr int screen_width = 1280;
+constexpr int screen_height = 720;
+constexpr int warm_up = 3;
+constexpr int runs = 25;
 
 struct Pass {
   const char* name;
@@ -33,14 +33,8 @@ struct Pass {
 };
 
 // Built as the window builds the shared passes.
-Utils::ShaderProgram Build(const Pass& pass) {
-  Utils::ShaderProgram p;
-  p.LoadFromString(pass.frag, GL_FRAGMENT_SHADER);
-  p.LoadFromString(pass.vert, GL_VERTEX_SHADER);
-  p.SetAttribLocation("vTexCoord", 3);
-  p.SetAttribLocation("vPosition", 0);
-  p.Link();
-  return p;
+std::shared_ptr<Utils::ShaderProgram> Build(const Pass& pass) {
+  return Utils::FBO::BuildScreenPass(pass.frag, pass.vert);
 }
 
 // One screen pass as the effects draw it: the off-screen picture bound on unit
@@ -48,8 +42,8 @@ Utils::ShaderProgram Build(const Pass& pass) {
 void DrawPass(const Utils::FBO& fbo, const Utils::ShaderProgram& shader) {
   shader.Use();
   shader.SetUniform("rendered_texture", GLint{0});
-  shader.SetUniform("window_width", GLint{kW});
-  shader.SetUniform("window_height", GLint{kH});
+  shader.SetUniform("window_width", GLint{screen_width});
+  shader.SetUniform("window_height", GLint{screen_height});
   shader.SetUniform("brightness", 0.1f);
   fbo.BindColorTexture();
   fbo.DrawFramebuffer(shader);
@@ -71,21 +65,21 @@ int main() {
   std::printf("GL_RENDERER: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   // The off-screen picture: a colourful gradient, so no pass sees a uniform input.
-  Utils::FBO fbo(kW, kH);
+  Utils::FBO fbo(screen_width, screen_height);
   fbo.Init(true, false, true, GL_COLOR_ATTACHMENT0);
-  std::vector<std::uint8_t> pixels(static_cast<size_t>(kW) * kH * 4);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      std::uint8_t* p = &pixels[(static_cast<size_t>(y) * kW + x) * 4];
-      p[0] = static_cast<std::uint8_t>(x * 255 / kW);
-      p[1] = static_cast<std::uint8_t>(y * 255 / kH);
+  std::vector<std::uint8_t> pixels(static_cast<size_t>(screen_width) * screen_height * 4);
+  for (int y = 0; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x) {
+      std::uint8_t* p = &pixels[(static_cast<size_t>(y) * screen_width + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x * 255 / screen_width);
+      p[1] = static_cast<std::uint8_t>(y * 255 / screen_height);
       p[2] = static_cast<std::uint8_t>((x ^ y) & 0xff);
       p[3] = 255;
     }
   fbo.BindColorTexture();
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, screen_width, screen_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   fbo.UnbindColorTexture();
-  glViewport(0, 0, kW, kH);
+  glViewport(0, 0, screen_width, screen_height);
 
   // ---------------------------------------------------------------- Measure
   const Pass passes[] = {
@@ -93,13 +87,14 @@ int main() {
       {"distort_horizontal", Utils::SharedData::distort_horizontal_frag, Utils::SharedData::distort_horizontal_vert},
       {"blink_screen", Utils::SharedData::blink_screen_frag, Utils::SharedData::blink_screen_vert},
   };
-  std::printf("one full-screen pass, %d x %d picture onto a %d x %d window, %d runs each\n", kW, kH, kW, kH, kRuns);
+  std::printf("one full-screen pass, %d x %d picture onto a %d x %d window, %d runs each\n", screen_width,
+              screen_height, screen_width, screen_height, runs);
   std::printf("%-24s %12s %12s %12s\n", "pass", "median ms", "min ms", "max ms");
   int status = 0;
   auto measure = [](const char* name, const std::function<void()>& draw) {
-    for (int i = 0; i < kWarmUp; ++i) draw();
+    for (int i = 0; i < warm_up; ++i) draw();
     std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
       glFinish();
       const auto start = std::chrono::steady_clock::now();
       draw();
@@ -111,14 +106,14 @@ int main() {
     return Median(ms);
   };
   for (const Pass& pass : passes) {
-    Utils::ShaderProgram shader = Build(pass);
-    if (!shader.IsLinked()) {
+    const auto shader = Build(pass);
+    if (!shader->IsLinked()) {
       std::fprintf(stderr, "%s does not link\n", pass.name);
       status = 1;
       continue;
     }
-    measure(pass.name, [&] { DrawPass(fbo, shader); });
-    shader.Delete();
+    measure(pass.name, [&] { DrawPass(fbo, *shader); });
+    shader->Delete();
   }
 
   // The glow as the effects draw it, through the framebuffer's one call:
@@ -127,12 +122,11 @@ int main() {
                          Utils::SharedData::blink_screen_vertical_vert};
   const Pass horizontal = {"blink_screen_horizontal", Utils::SharedData::blink_screen_horizontal_frag,
                            Utils::SharedData::blink_screen_horizontal_vert};
-  auto single = std::make_shared<Utils::ShaderProgram>(Build(passes[2]));
+  auto single = Build(passes[2]);
   Utils::SharedData::Init();
   const double one = measure("glow, one pass", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
-  Utils::SharedData::AddShader(Utils::FBO::kBlinkVerticalPass, std::make_shared<Utils::ShaderProgram>(Build(vertical)));
-  Utils::SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass,
-                               std::make_shared<Utils::ShaderProgram>(Build(horizontal)));
+  Utils::SharedData::AddShader(Utils::FBO::blink_vertical_pass, Build(vertical));
+  Utils::SharedData::AddShader(Utils::FBO::blink_horizontal_pass, Build(horizontal));
   const double two = measure("glow, two passes", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
   if (!fbo.BlinkScreenInTwoPasses()) {
     std::fprintf(stderr, "the glow fell back to one pass\n");
@@ -147,16 +141,15 @@ int main() {
                           Utils::SharedData::blink_screen_lit_cells_vert};
   const Pass near_cells = {"blink_screen_near_cells", Utils::SharedData::blink_screen_near_cells_frag,
                            Utils::SharedData::blink_screen_near_cells_vert};
-  Utils::SharedData::AddShader(Utils::FBO::kBlinkLitCellsPass, std::make_shared<Utils::ShaderProgram>(Build(lit_cells)));
-  Utils::SharedData::AddShader(Utils::FBO::kBlinkNearCellsPass,
-                               std::make_shared<Utils::ShaderProgram>(Build(near_cells)));
+  Utils::SharedData::AddShader(Utils::FBO::blink_lit_cells_pass, Build(lit_cells));
+  Utils::SharedData::AddShader(Utils::FBO::blink_near_cells_pass, Build(near_cells));
   const double nothing_black = measure("glow, two, all lit", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x)
+  for (int y = 0; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x)
       if (std::abs(x - 660) > 150 || std::abs(y - 400) > 280)
-        std::fill_n(&pixels[(static_cast<size_t>(y) * kW + x) * 4], 4, std::uint8_t{0});
+        std::fill_n(&pixels[(static_cast<size_t>(y) * screen_width + x) * 4], 4, std::uint8_t{0});
   fbo.BindColorTexture();
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, screen_width, screen_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   fbo.UnbindColorTexture();
   const double mostly_black = measure("glow, two, mostly black", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
   std::printf("glow: two passes / looking for black with none = %.2f; / mostly black = %.2f\n", two / nothing_black,

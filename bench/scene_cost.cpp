@@ -35,7 +35,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Costs = std::map<std::string, std::vector<double>>;  // ms, by key
 
-constexpr double kBudgetMs = 1000.0 / 30;  // one update and one render at 30 a second
+constexpr double budget_ms = 1000.0 / 30;  // one update and one render at 30 a second
 
 double CpuMs() {
   timespec t{};
@@ -149,7 +149,7 @@ void Print(const char* title, const Costs& costs) {
   for (const auto& [key, ms] : costs)
     std::printf("  %-34s %5zu frames   median %7.2f ms   p95 %7.2f ms   max %7.2f ms%s\n", key.c_str(), ms.size(),
                 Percentile(ms, 0.5), Percentile(ms, 0.95), Percentile(ms, 1.0),
-                Percentile(ms, 0.95) > kBudgetMs ? "   p95 over budget" : "");
+                Percentile(ms, 0.95) > budget_ms ? "   p95 over budget" : "");
 }
 
 }  // namespace

@@ -30,16 +30,16 @@ namespace {
 using Utils::StoreState;
 
 // The first count draws the logo; lines start two counts later.
-constexpr int kLogoFromCount = 1;
-constexpr int kLinesAfterCount = 2;
-constexpr float kLineGrey = 0.46f;
+constexpr int logo_from_count = 1;
+constexpr int lines_after_count = 2;
+constexpr float line_grey = 0.46f;
 // The logo is drawn a little in front of the window's origin, shrunk.
-constexpr float kLogoDepth = -0.1f;
-constexpr float kLogoScale = 0.4f;
+constexpr float logo_depth = -0.1f;
+constexpr float logo_scale = 0.4f;
 // The zombie: 800 x 400 units in the upper right corner, over the backdrop.
-constexpr float kZombieWidth = 800.0f, kZombieHeight = 400.0f;
-constexpr float kBackdropZ = -0.5f, kZombieZ = -0.2f;
-constexpr float kPixelCentre = 0.375f;
+constexpr float zombie_width = 800.0f, zombie_height = 400.0f;
+constexpr float backdrop_z = -0.5f, zombie_z = -0.2f;
+constexpr float pixel_centre = 0.375f;
 
 template <class T>
 T Required(T entry, const std::string& what) {
@@ -69,7 +69,7 @@ void Credits::AddActor(std::shared_ptr<Actor> a) {
   if (a && a->Id() == logo_id) logo = std::move(a);
 }
 
-int Credits::LinesShown() const { return std::clamp(countbeats - kLinesAfterCount, 0, num_lines); }
+int Credits::LinesShown() const { return std::clamp(countbeats - lines_after_count, 0, num_lines); }
 
 // ---------------------------------------------------------------- Update
 void Credits::Update(std::int32_t cue, std::int64_t time) {
@@ -102,12 +102,12 @@ void Credits::Render() {
 
   glPushMatrix();
     DrawBackdropAndZombie();
-    if (countbeats >= kLogoFromCount && logo) {
-      glTranslatef(0.0f, 0.0f, kLogoDepth);
-      glScalef(kLogoScale, kLogoScale, kLogoScale);
+    if (countbeats >= logo_from_count && logo) {
+      glTranslatef(0.0f, 0.0f, logo_depth);
+      glScalef(logo_scale, logo_scale, logo_scale);
       logo->Render();  // in the window's perspective
     }
-    glColor4f(kLineGrey, kLineGrey, kLineGrey, 1.0f);
+    glColor4f(line_grey, line_grey, line_grey, 1.0f);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     for (int i = 0; i < LinesShown(); ++i)
       font->WriteStringAt(cred_txt[i].text, cred_txt[i].height, cred_txt[i].x, cred_txt[i].y, 0.0);
@@ -139,23 +139,23 @@ void Credits::DrawBackdropAndZombie() const {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glTranslatef(kPixelCentre, kPixelCentre, 0.0f);
+  glTranslatef(pixel_centre, pixel_centre, 0.0f);
 
   glColor4f(0.0f, 0.0f, 0.0f, 1.0f);  // no texture bound: plain black
   glBegin(GL_QUADS);
-    glVertex3f(-w / 2, -h / 2, kBackdropZ);
-    glVertex3f(w / 2, -h / 2, kBackdropZ);
-    glVertex3f(w / 2, h / 2, kBackdropZ);
-    glVertex3f(-w / 2, h / 2, kBackdropZ);
+    glVertex3f(-w / 2, -h / 2, backdrop_z);
+    glVertex3f(w / 2, -h / 2, backdrop_z);
+    glVertex3f(w / 2, h / 2, backdrop_z);
+    glVertex3f(-w / 2, h / 2, backdrop_z);
   glEnd();
 
   glColor4f(0.0f, 0.0f, 0.0f, 0.8f);  // GL_REPLACE: the picture's own colours and alpha
   zombie->Bind();
     glBegin(GL_QUADS);  // upright: the picture's top row at t = 0
-      glTexCoord2f(0, 1); glVertex3f(w / 2 - kZombieWidth, h / 2 - kZombieHeight, kZombieZ);
-      glTexCoord2f(1, 1); glVertex3f(w / 2, h / 2 - kZombieHeight, kZombieZ);
-      glTexCoord2f(1, 0); glVertex3f(w / 2, h / 2, kZombieZ);
-      glTexCoord2f(0, 0); glVertex3f(w / 2 - kZombieWidth, h / 2, kZombieZ);
+      glTexCoord2f(0, 1); glVertex3f(w / 2 - zombie_width, h / 2 - zombie_height, zombie_z);
+      glTexCoord2f(1, 1); glVertex3f(w / 2, h / 2 - zombie_height, zombie_z);
+      glTexCoord2f(1, 0); glVertex3f(w / 2, h / 2, zombie_z);
+      glTexCoord2f(0, 0); glVertex3f(w / 2 - zombie_width, h / 2, zombie_z);
     glEnd();
   zombie->Unbind();
 

@@ -16,18 +16,18 @@ namespace Effects {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
 
 // The pulse: per update, up or down with the beat.
-constexpr float kIsoStep = 0.003f;
-constexpr float kRedUp = 0.01f, kRedDown = 0.003f;  // before the green state
-constexpr float kBlueStep = 0.01f;                  // in it, both ways
-constexpr float kSlideStep = 0.02f;                 // of the giraffes' circle
+constexpr float iso_step = 0.003f;
+constexpr float red_up = 0.01f, red_down = 0.003f;  // before the green state
+constexpr float blue_step = 0.01f;                  // in it, both ways
+constexpr float slide_step = 0.02f;                 // of the giraffes' circle
 
-constexpr glm::vec4 kGreen{0.1f, 0.4f, 0.2f, 0.5f};
-constexpr float kFlyOut = 0.015f;      // per update, times the position
-constexpr float kBackupStep = 0.15f;   // per update, to the floor in 60 updates
-constexpr float kCircleRotation = 3.5f, kFlyRotation = 1.0f;  // degrees per update
+constexpr glm::vec4 green_colour{0.1f, 0.4f, 0.2f, 0.5f};
+constexpr float fly_out = 0.015f;                             // per update, times the position
+constexpr float backup_step = 0.15f;                          // per update, to the floor in 60 updates
+constexpr float circle_rotation = 3.5f, fly_rotation = 1.0f;  // degrees per update
 
 // The flicker, in 100 ms slices of its 1.5 s: on for slices 0-2, 7 and 13-14.
 bool FlickerIsOn(std::int64_t d) {
@@ -67,11 +67,11 @@ void EggScene::Load() {
 
   const int n = swarm->NumObjects();
   for (int i = 0; i < n; ++i) {
-    const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(n);
+    const float a = two_pi * static_cast<float>(i) / static_cast<float>(n);
     swarm->SetObjectData(i, {3.0f * std::cos(a), 0.0f, 1.0f + std::sin(a)}, glm::vec3(0.0f), {0.0f, 1.0f, 0.0f},
                          3.5f + 40.0f * static_cast<float>(i));
   }
-  swarm->SetIncRotation(kCircleRotation);
+  swarm->SetIncRotation(circle_rotation);
   swarm->SetMat(Utils::Material({0.4f, 0.4f, 0.4f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, 15.0f));
 }
 
@@ -86,8 +86,8 @@ void EggScene::Update(std::int32_t cue, std::int64_t time) {
 
   if (cue == green_cue && !green) {  // for good: nothing turns it back
     green = true;
-    balls->SetColor(kGreen);
-    swarm->SetIncRotation(kFlyRotation);
+    balls->SetColor(green_colour);
+    swarm->SetIncRotation(fly_rotation);
   }
 
   // A flicker seen first at scene time 0 leaves distort_time at 0, so the
@@ -105,15 +105,15 @@ void EggScene::Update(std::int32_t cue, std::int64_t time) {
   glm::vec4 c = balls->Color();
   if (timer->IsOnBeat(1)) z_up = !z_up;
   if (z_up) {
-    balls->SetIsoValue(balls->IsoValue() + kIsoStep);
-    if (!green) c.r += kRedUp; else c.b += kBlueStep;
-    add_g_z += kSlideStep;
+    balls->SetIsoValue(balls->IsoValue() + iso_step);
+    if (!green) c.r += red_up; else c.b += blue_step;
+    add_g_z += slide_step;
   } else {
-    if (!green) c.r -= kRedDown; else c.b -= kBlueStep;
-    float iso = balls->IsoValue() - kIsoStep;
+    if (!green) c.r -= red_down; else c.b -= blue_step;
+    float iso = balls->IsoValue() - iso_step;
     if (iso < iso_floor) iso = iso_floor;
     balls->SetIsoValue(iso);
-    add_g_z -= kSlideStep;
+    add_g_z -= slide_step;
   }
   balls->SetColor(c);
 
@@ -122,14 +122,14 @@ void EggScene::Update(std::int32_t cue, std::int64_t time) {
     // Once around every 4 pi seconds, bobbing, about a centre that slides
     // with the pulse.
     for (int i = 0; i < n; ++i) {
-      const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(n) + static_cast<float>(t) / 2000.0f;
+      const float a = two_pi * static_cast<float>(i) / static_cast<float>(n) + static_cast<float>(t) / 2000.0f;
       swarm->UpdatePosition(i, {add_g_z + 3.0f * std::cos(a), 0.3f + std::sin(a), add_g_z + 1.0f + std::sin(a)});
     }
   } else {
     // The swarm adds the direction to the position: every update moves each
     // giraffe 1.5 % further from the origin.
-    for (int i = 0; i < n; ++i) swarm->UpdateDirection(i, kFlyOut * swarm->GetPosition(i));
-    camera_backup -= kBackupStep;
+    for (int i = 0; i < n; ++i) swarm->UpdateDirection(i, fly_out * swarm->GetPosition(i));
+    camera_backup -= backup_step;
     if (camera_backup < camera_backup_floor) camera_backup = camera_backup_floor;
   }
 

@@ -16,11 +16,11 @@ namespace {
 // the set direction replace the radial one, so the default (and any
 // direction without a +47, such as the credits logo's) leaves the radial
 // explosion as it is.
-constexpr glm::vec3 kUnsetDirection{-47.0f};
-constexpr float kDirectionInForce = 47.0f;
+constexpr glm::vec3 unset_direction{-47.0f};
+constexpr float direction_in_force = 47.0f;
 
 bool DirectionInForce(const glm::vec3& d) {
-  return d.x == kDirectionInForce || d.y == kDirectionInForce || d.z == kDirectionInForce;
+  return d.x == direction_in_force || d.y == direction_in_force || d.z == direction_in_force;
 }
 
 std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
@@ -32,7 +32,7 @@ ExplodingImage::ExplodingImage(int id_, int img_width_, int img_height_, float i
     : ParticleEngine(id_, 0, std::move(particle_tex_fn)),
       img_loc_left(img_loc_left_), img_loc_top(img_loc_top_), scale(scale_), img_width(img_width_),
       img_height(img_height_) {
-  direction = kUnsetDirection;
+  direction = unset_direction;
   SetPointSize(point_size_);
 }
 
@@ -41,7 +41,7 @@ ExplodingImage::ExplodingImage(int id_, int img_width_, int img_height_, float i
     : ParticleEngine(id_, 0, std::move(particle_tex_)),
       img_loc_left(img_loc_left_), img_loc_top(img_loc_top_), scale(scale_), img_width(img_width_),
       img_height(img_height_) {
-  direction = kUnsetDirection;
+  direction = unset_direction;
   SetPointSize(point_size_);
 }
 

@@ -20,39 +20,39 @@ using Utils::GLError;
 using Utils::StoreState;
 
 // Turning.
-constexpr float kTurnPerUpdate = 1.0f;   // degrees
-constexpr float kTurnOnBeat = 30.0f;     // degrees, every second beat
-constexpr std::int32_t kLabelBeats = 2;  // a label and a jump every this many beats
-constexpr std::int32_t kFlashBeats = 1;
+constexpr float turn_per_update = 1.0f;  // degrees
+constexpr float turn_on_beat = 30.0f;    // degrees, every second beat
+constexpr std::int32_t label_beats = 2;  // a label and a jump every this many beats
+constexpr std::int32_t flash_beats = 1;
 
 // Cues.
-constexpr std::int32_t kFlashCue = 1;
-constexpr std::int32_t kFlickerCue = 3;
+constexpr std::int32_t flash_cue = 1;
+constexpr std::int32_t flicker_cue = 3;
 
 // The flicker: on in [0, 300), [700, 800) and [1300, 1500) ms of its time.
-constexpr std::int64_t kFlickerMs = 1500;
-constexpr std::int64_t kFlickerOn[][2] = {{0, 300}, {700, 800}, {1300, 1500}};
+constexpr std::int64_t flicker_ms = 1500;
+constexpr std::int64_t flicker_on[][2] = {{0, 300}, {700, 800}, {1300, 1500}};
 // The flash: brightness grows for 300 ms, then drops to 0.
-constexpr std::int64_t kFlashMs = 300;
-constexpr float kFlashStep = 0.05f;
+constexpr std::int64_t flash_ms = 300;
+constexpr float flash_step = 0.05f;
 
 // Where the model stands and how it looks.
-constexpr float kSceneDepth = -5.0f;
-constexpr glm::vec3 kModelOffset(0.0f, -1.0f, -9.0f);
-constexpr glm::vec4 kCaptionColour(0.97f, 0.93f, 0.72f, 1.0f);
-constexpr double kCaptionHeight = 5, kCaptionX = 50, kCaptionY = 95;  // percent of the screen
-constexpr glm::vec4 kLabelLineColour(0.9f, 0.9f, 0.9f, 1.0f);
-constexpr float kLabelTextScale = 0.3f;
-constexpr float kLabelTextOutPerText = 1.0f / 80.0f;  // each text of a label pushes it this much further out
+constexpr float scene_depth = -5.0f;
+constexpr glm::vec3 model_offset(0.0f, -1.0f, -9.0f);
+constexpr glm::vec4 caption_colour(0.97f, 0.93f, 0.72f, 1.0f);
+constexpr double caption_height = 5, caption_x = 50, caption_y = 95;  // percent of the screen
+constexpr glm::vec4 label_line_colour(0.9f, 0.9f, 0.9f, 1.0f);
+constexpr float label_text_scale = 0.3f;
+constexpr float label_text_out_per_text = 1.0f / 80.0f;  // each text of a label pushes it this much further out
 
 // Two white directional lights from the upper front right (w = 0).
-constexpr GLfloat kLight2Ambient[] = {0.5f, 0.5f, 0.5f, 1.0f};
-constexpr GLfloat kLight2Diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr GLfloat kLight3Specular[] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr GLfloat kLightDirection[] = {1.0f, 1.0f, 1.0f, 0.0f};
+constexpr GLfloat light2_ambient[] = {0.5f, 0.5f, 0.5f, 1.0f};
+constexpr GLfloat light2_diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr GLfloat light3_specular[] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr GLfloat light_direction[] = {1.0f, 1.0f, 1.0f, 0.0f};
 
 bool FlickerIsOn(std::int64_t e) {
-  for (const auto& span : kFlickerOn)
+  for (const auto& span : flicker_on)
     if (e >= span[0] && e < span[1]) return true;
   return false;
 }
@@ -62,8 +62,12 @@ bool FlickerIsOn(std::int64_t e) {
 Giraff::Giraff(int id_)
     : VertexBufferObjectSep("V3N3T2", GL_STATIC_DRAW),
       id(id_),
-      mat_g(glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), glm::vec4(1.0f), glm::vec4(0.4f, 0.4f, 0.4f, 1.0f), 6.0f) {
+      mat_g(SkinMaterial()) {
   DrawFacesAs(GL_TRIANGLES);
+}
+
+Utils::Material Giraff::SkinMaterial() {
+  return Utils::Material(glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), glm::vec4(1.0f), glm::vec4(0.4f, 0.4f, 0.4f, 1.0f), 6.0f);
 }
 
 // ---------------------------------------------------------------------------
@@ -74,13 +78,13 @@ void Giraff::Load(const std::string& fn) {
   if (is_loaded) return;
   LoadFromFile(fn, true);  // a missing mesh is reported and leaves an empty one
 
-  tex.emplace(kSkinFile, GL_TEXTURE0, 0, 0);  // a missing skin stops loading with its name
+  tex.emplace(skin_file, GL_TEXTURE0, 0, 0);  // a missing skin stops loading with its name
   tex->Unbind();
   SetLights();
   font = Utils::SharedData::GetFont("impact");
   is_loaded = true;
 
-  labels = ReadLabelFile(kLabelFile);
+  labels = ReadLabelFile(label_file);
 
   fbo.emplace(Utils::SharedData::window_width, Utils::SharedData::window_height);
   fbo->Init(true, false, true, GL_COLOR_ATTACHMENT0);
@@ -113,28 +117,28 @@ void Giraff::CleanUp() {
 void Giraff::Update(const std::string& scene, std::int32_t cue, std::int64_t time) {
   timer.Update(scene, cue, time);
   const std::int64_t t = timer.TimeNow();
-  rot_angle_giraffe += kTurnPerUpdate;
+  rot_angle_giraffe += turn_per_update;
 
-  const bool second_beat = timer.IsOnBeat(kLabelBeats);
+  const bool second_beat = timer.IsOnBeat(label_beats);
   if (second_beat && cue >= 0) ++render_label_num;
-  if (second_beat) rot_angle_giraffe += kTurnOnBeat;
+  if (second_beat) rot_angle_giraffe += turn_on_beat;
 
   // The flicker and the flash share one start time on purpose: a flash still
   // pending when cue 1 turns into cue 3 times the flicker from the flash's
   // start, and only a completed flash clears it, so cue 3 flickers again
   // only after a flash has run in between. 0 doubles as "none pending".
-  if (distort_time == 0 && cue == kFlickerCue) distort_time = t;  // the flicker starts; on below
-  if (distort_time == 0 && cue == kFlashCue && timer.IsOnBeat(kFlashBeats)) {
+  if (distort_time == 0 && cue == flicker_cue) distort_time = t;  // the flicker starts; on below
+  if (distort_time == 0 && cue == flash_cue && timer.IsOnBeat(flash_beats)) {
     distort_time = t;
     blink = true;
   }
   const std::int64_t e = t - distort_time;
 
-  distort = cue == kFlickerCue && e < kFlickerMs && FlickerIsOn(e);
+  distort = cue == flicker_cue && e < flicker_ms && FlickerIsOn(e);
 
-  if (cue == kFlashCue) {
-    if (e < kFlashMs) {
-      brightness += kFlashStep;
+  if (cue == flash_cue) {
+    if (e < flash_ms) {
+      brightness += flash_step;
     } else {
       blink = false;
       distort_time = 0;  // ready for the next beat
@@ -155,7 +159,7 @@ void Giraff::Render(GLenum) {
   const bool noise = distort && shader, flash = blink && shader_blink;
   GLError::Query("giraff 0");
   glPushMatrix();
-  glTranslatef(0.0f, 0.0f, kSceneDepth);
+  glTranslatef(0.0f, 0.0f, scene_depth);
 
   if (noise || flash) fbo->RenderToFrameBuffer(true, GL_COLOR_ATTACHMENT0);
   GLError::Query("giraff 1");
@@ -193,18 +197,18 @@ void Giraff::SetLights() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glLightfv(GL_LIGHT2, GL_AMBIENT, kLight2Ambient);
-  glLightfv(GL_LIGHT2, GL_DIFFUSE, kLight2Diffuse);
-  glLightfv(GL_LIGHT2, GL_POSITION, kLightDirection);
-  glLightfv(GL_LIGHT3, GL_SPECULAR, kLight3Specular);
-  glLightfv(GL_LIGHT3, GL_POSITION, kLightDirection);
+  glLightfv(GL_LIGHT2, GL_AMBIENT, light2_ambient);
+  glLightfv(GL_LIGHT2, GL_DIFFUSE, light2_diffuse);
+  glLightfv(GL_LIGHT2, GL_POSITION, light_direction);
+  glLightfv(GL_LIGHT3, GL_SPECULAR, light3_specular);
+  glLightfv(GL_LIGHT3, GL_POSITION, light_direction);
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   glPopMatrix();
 }
 
 void Giraff::DrawGiraffe() {
   // The labels are drawn in this frame too, so they turn with the model.
-  glTranslatef(kModelOffset.x, kModelOffset.y, kModelOffset.z);
+  glTranslatef(model_offset.x, model_offset.y, model_offset.z);
   glRotatef(rot_angle_giraffe, 0.0f, 1.0f, 0.0f);
 
   if (tex) tex->Bind();
@@ -231,8 +235,8 @@ void Giraff::DrawGiraffe() {
   // Saves GL_DECAL, so GL_DECAL is what the giraffe leaves in force.
   if (StoreState::PushTexEnvMode() != GL_MODULATE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
-  glColor4f(kCaptionColour.r, kCaptionColour.g, kCaptionColour.b, kCaptionColour.a);
-  if (font) font->WriteStringAt(kCaption, kCaptionHeight, kCaptionX, kCaptionY, 0);
+  glColor4f(caption_colour.r, caption_colour.g, caption_colour.b, caption_colour.a);
+  if (font) font->WriteStringAt(caption, caption_height, caption_x, caption_y, 0);
   GLError::Query("giraff x");
   for (std::size_t i = 0; i < labels.size() && static_cast<std::int64_t>(i) < render_label_num; ++i)
     RenderLabel(labels[i]);
@@ -251,7 +255,7 @@ void Giraff::RenderLabel(const Label& label) const {
 
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glColor4f(kLabelLineColour.r, kLabelLineColour.g, kLabelLineColour.b, kLabelLineColour.a);
+  glColor4f(label_line_colour.r, label_line_colour.g, label_line_colour.b, label_line_colour.a);
   glLineWidth(1.0f);
   glBegin(GL_LINES);
   glVertex3f(label.StartLine().x, label.StartLine().y, label.StartLine().z);
@@ -261,10 +265,10 @@ void Giraff::RenderLabel(const Label& label) const {
 
   // The text sits a little beyond the line's end, on the ray from the
   // model's origin, and turns back so that it keeps facing the viewer.
-  const glm::vec3 at = label.StopLine() * (1.0f + static_cast<float>(label.Txt().size()) * kLabelTextOutPerText);
+  const glm::vec3 at = label.StopLine() * (1.0f + static_cast<float>(label.Txt().size()) * label_text_out_per_text);
   glPushMatrix();
   glTranslatef(at.x, at.y, at.z);
-  glScalef(kLabelTextScale, kLabelTextScale, kLabelTextScale);
+  glScalef(label_text_scale, label_text_scale, label_text_scale);
   glRotatef(-rot_angle_giraffe, 0.0f, 1.0f, 0.0f);
   if (font) font->WriteString(text);
   glPopMatrix();

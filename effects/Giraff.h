@@ -30,11 +30,19 @@ namespace Effects {
 
 class Giraff : public VBO::VertexBufferObjectSep, public Actor {
  public:
-  static constexpr const char* kCaption = "THIS HERE IS YOUR BASIC GIRAFFE";
-  static constexpr const char* kSkinFile = "img/giraffpels.png";
-  static constexpr const char* kLabelFile = "data/giraff_labels.txt";
+  static constexpr const char* caption = "THIS HERE IS YOUR BASIC GIRAFFE";
+  static constexpr const char* skin_file = "img/giraffpels.png";
+  static constexpr const char* label_file = "data/giraff_labels.txt";
 
   explicit Giraff(int id);
+
+  // The giraffe's lighting: two white directional lights from the upper
+  // front right (GL_LIGHT2 ambient and diffuse, GL_LIGHT3 specular), fixed to
+  // the eye whatever the current model-view matrix, lit on both sides.
+  // Enabling them is the caller's. The giraffe sets them every frame.
+  static void SetLights();
+  // The skin's material under those lights.
+  static Utils::Material SkinMaterial();
 
   bool IsLoaded() const override { return is_loaded; }
   int Id() const override { return id; }
@@ -58,7 +66,6 @@ class Giraff : public VBO::VertexBufferObjectSep, public Actor {
 
  private:
   void DrawGiraffe();
-  static void SetLights();
   void RenderLabel(const Label& label) const;
   // Puts the off-screen picture on the cleared screen as grey white noise.
   void NoisePass();

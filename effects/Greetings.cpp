@@ -20,13 +20,13 @@ const std::array<const char*, Greetings::num_greets> Greetings::greets = {
 namespace {
 
 // Colour of the words' lit pixels, mixed with the glyphs' own colour.
-constexpr glm::vec4 kGreetColor{0.5f, 0.3f, 0.3f, 1.0f};
-constexpr float kGreetColorBlend = 0.7f;
-constexpr float kGreetPointSize = 6.0f;
+constexpr glm::vec4 greet_color{0.5f, 0.3f, 0.3f, 1.0f};
+constexpr float greet_color_blend = 0.7f;
+constexpr float greet_point_size = 6.0f;
 // Cue that makes a word burst and keeps it flying.
-constexpr std::int32_t kBurst = 1;
+constexpr std::int32_t burst = 1;
 // How many words burst at once behind the current one.
-constexpr int kBursting = 3;
+constexpr int bursting = 3;
 
 // i / 13 and its multiple in single precision, the angle and its sine or
 // cosine in double, back to single before the amplitude: the layout the
@@ -65,15 +65,15 @@ void Greetings::Load() {
   for (int i = 0; i < num_greets; ++i) {
     auto word = std::make_shared<Effects::ExplodingText>(i, greets[i], font, particle_tex, font_img_width,
                                                          font_img_height, GreetLeft(i), GreetTop(i), text_scale);
-    word->OverrideColor(kGreetColor, true, kGreetColorBlend);
+    word->OverrideColor(greet_color, true, greet_color_blend);
     word->Load("");
-    word->SetPointSize(kGreetPointSize);  // after Load, which sets its own
+    word->SetPointSize(greet_point_size);  // after Load, which sets its own
     Scene::AddActor(word);
   }
 }
 
 // ---------------------------------------------------------------- Update
-int Greetings::FirstShown() const { return std::max(cur_greet - kBursting, 0); }
+int Greetings::FirstShown() const { return std::max(cur_greet - bursting, 0); }
 
 void Greetings::Update(std::int32_t cue, std::int64_t time) {
   timer->Update(name, cue, time);
@@ -88,13 +88,13 @@ void Greetings::Update(std::int32_t cue, std::int64_t time) {
       cur_greet = words;
       // The last word gets an extra step on every further beat: it keeps
       // flying a little faster than the two before it, on purpose.
-      if (words > 0) actors.back()->Update(name, kBurst, time);
+      if (words > 0) actors.back()->Update(name, burst, time);
     }
     last_beat = beat;
   }
 
   // The current word is not updated, so it stands still.
-  for (int j = FirstShown(); j < cur_greet && j < words; ++j) actors[j]->Update(name, kBurst, time);
+  for (int j = FirstShown(); j < cur_greet && j < words; ++j) actors[j]->Update(name, burst, time);
 
   if (dude) dude->Update(name, cur_greet, time);  // the sign's texts are keyed by the word's index
   if (stars) stars->Update(name, cur_greet, time);

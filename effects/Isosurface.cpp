@@ -17,14 +17,14 @@ namespace {
 
 // The gradients are scaled by this whatever the grid step: only their
 // direction reaches the picture, the geometry stage normalises them.
-constexpr float kGradientDivisor = 0.4f;
+constexpr float gradient_divisor = 0.4f;
 
 // The six tetrahedra of a cube, as corner numbers c0 .. c7 (c0 the lowest
 // corner, c1 +x, c2 +x+y, c3 +y, c4 .. c7 the same one step up in z). Each
 // tetrahedron's order is the vertex order the geometry stage sees.
-constexpr int kTetrahedra[Isosurface::tetrahedra_per_cube][4] = {
+constexpr int tetrahedra[Isosurface::tetrahedra_per_cube][4] = {
     {0, 2, 3, 7}, {0, 2, 6, 7}, {0, 4, 6, 7}, {0, 6, 1, 2}, {0, 6, 1, 4}, {5, 6, 1, 4}};
-constexpr int kCornerOffset[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+constexpr int corner_offset[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                      {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 
 }  // namespace
@@ -90,9 +90,9 @@ void Isosurface::ComputeGradients() {
       for (int z = 1; z < zdim - 1; ++z) {
         float* g = field + static_cast<std::size_t>(field_floats) * getVind(x, y, z);
         // Toward decreasing field: out of the blobs.
-        g[0] = 0.5f * (value(x - 1, y, z) - value(x + 1, y, z)) / kGradientDivisor;
-        g[1] = 0.5f * (value(x, y - 1, z) - value(x, y + 1, z)) / kGradientDivisor;
-        g[2] = 0.5f * (value(x, y, z - 1) - value(x, y, z + 1)) / kGradientDivisor;
+        g[0] = 0.5f * (value(x - 1, y, z) - value(x + 1, y, z)) / gradient_divisor;
+        g[1] = 0.5f * (value(x, y - 1, z) - value(x, y + 1, z)) / gradient_divisor;
+        g[2] = 0.5f * (value(x, y, z - 1) - value(x, y, z + 1)) / gradient_divisor;
       }
 }
 
@@ -109,8 +109,8 @@ void Isosurface::TetrahedeIt() {
         std::uint16_t corner[8];
         for (int c = 0; c < 8; ++c)
           corner[c] = static_cast<std::uint16_t>(
-              getVind(x + kCornerOffset[c][0], y + kCornerOffset[c][1], z + kCornerOffset[c][2]));
-        for (const auto& tetrahedron : kTetrahedra)
+              getVind(x + corner_offset[c][0], y + corner_offset[c][1], z + corner_offset[c][2]));
+        for (const auto& tetrahedron : tetrahedra)
           for (int v : tetrahedron) cut->push_back(corner[v]);
       }
   indices = std::move(cut);

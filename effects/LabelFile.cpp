@@ -11,10 +11,9 @@ namespace Effects {
 
 namespace {
 
-constexpr char kPointSeparator = '/';
-constexpr char kTextsMark = '@';
-constexpr char kTextSeparator = '/';
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char point_separator = '/';
+constexpr char texts_mark = '@';
+constexpr char text_separator = '/';
 
 // Three finite numbers separated by single blanks, nothing else.
 std::optional<glm::vec3> ParsePoint(std::string_view text) {
@@ -36,29 +35,29 @@ struct ParsedLine {
 };
 
 ParsedLine ParseLine(std::string_view line) {
-  const std::size_t mark = line.find(kTextsMark);
+  const std::size_t mark = line.find(texts_mark);
   if (mark == std::string_view::npos)
     return {std::nullopt, "expected start point \"/\" stop point \"@\" texts, found no \"@\""};
 
-  const std::vector<std::string_view> points = Utils::SplitAt(line.substr(0, mark), kPointSeparator);
+  const std::vector<std::string_view> points = Utils::SplitAt(line.substr(0, mark), point_separator);
   if (points.size() != 2)
     return {std::nullopt, "expected a start point and a stop point separated by one \"/\" before the \"@\""};
-  static constexpr const char* kPointNames[] = {"start point", "stop point"};
+  static constexpr const char* point_names[] = {"start point", "stop point"};
   glm::vec3 ends[2];
   for (int i = 0; i < 2; ++i) {
     const std::optional<glm::vec3> p = ParsePoint(points[static_cast<std::size_t>(i)]);
     if (!p)
       return {std::nullopt, std::string("expected three numbers separated by single blanks as the ") +
-                                kPointNames[i] + ", found \"" + std::string(points[static_cast<std::size_t>(i)]) +
+                                point_names[i] + ", found \"" + std::string(points[static_cast<std::size_t>(i)]) +
                                 "\""};
     ends[i] = *p;
   }
 
   // Only the part up to a second "@" holds texts; the rest is ignored.
   std::string_view texts = line.substr(mark + 1);
-  texts = texts.substr(0, texts.find(kTextsMark));
+  texts = texts.substr(0, texts.find(texts_mark));
   std::vector<std::string> txt;
-  for (std::string_view t : Utils::SplitAt(texts, kTextSeparator)) txt.emplace_back(t);
+  for (std::string_view t : Utils::SplitAt(texts, text_separator)) txt.emplace_back(t);
   return {Label(ends[0], ends[1], std::move(txt)), {}};
 }
 
@@ -71,14 +70,13 @@ std::vector<Label> ReadLabelFile(const std::string& fn) {
     Utils::ReportInputError(fn, 0, "cannot be read; expected the giraffe's labels, none are shown");
     return labels;
   }
-  if (Utils::IsBlankText(*lines, kByteOrderMark)) {
+  if (Utils::IsBlankText(*lines)) {
     Utils::ReportInputError(fn, 0, "is empty; expected the giraffe's labels, none are shown");
     return labels;
   }
   int number = 0;
   for (std::string_view line : *lines) {
-    // Editors may put a byte-order mark before the first label.
-    if (++number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    ++number;
     // A line of blanks counts as empty rather than as a broken label.
     if (Utils::Trim(line).empty() || line.front() == '#') continue;
     const std::optional<std::string> mended = Utils::MendUtf8(line);

@@ -8,7 +8,7 @@ namespace {
 
 // Each update a ball moves 1/50 along its circle: at 30 updates a second and
 // one radian a second, a circle of radius 0.6.
-constexpr double kStepDivisor = 50.0;
+constexpr double step_divisor = 50.0;
 
 }  // namespace
 
@@ -46,8 +46,8 @@ void Metaballs::Update(const std::string& scene, std::int32_t cue, std::int64_t 
   for (int i = 0; i < num_balls; ++i) {
     const float a = static_cast<float>(2 * i) + static_cast<float>(time) / 1000.0f;
     glm::vec3 c = balls[i].Center();
-    c.x += static_cast<float>(std::cos(static_cast<double>(a)) / kStepDivisor);
-    c.y += static_cast<float>(std::sin(static_cast<double>(a)) / kStepDivisor);
+    c.x += static_cast<float>(std::cos(static_cast<double>(a)) / step_divisor);
+    c.y += static_cast<float>(std::sin(static_cast<double>(a)) / step_divisor);
     balls[i].SetCenter(c);
   }
   AssignScalars();

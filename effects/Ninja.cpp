@@ -17,29 +17,29 @@ namespace {
 using Utils::GLError;
 using Utils::StoreState;
 
-constexpr std::int32_t kWordBeats = 1;   // a word on every beat
-constexpr std::int32_t kFlashBeats = 2;  // a flash on every second beat
+constexpr std::int32_t word_beats = 1;   // a word on every beat
+constexpr std::int32_t flash_beats = 2;  // a flash on every second beat
 
 // The noise flickers in cue 1 only, in 100 ms slots of the time since the
 // running flash began (or of the timer while none runs): on in slots 0-2, 7,
 // 13 and 14, and never from 1500 ms on.
-constexpr std::int32_t kNoiseCue = 1;
-constexpr std::int64_t kNoiseMs = 1500;
-constexpr std::int64_t kNoiseSlotMs = 100;
-constexpr std::int64_t kNoiseSlots[] = {0, 1, 2, 7, 13, 14};
+constexpr std::int32_t noise_cue = 1;
+constexpr std::int64_t noise_ms = 1500;
+constexpr std::int64_t noise_slot_ms = 100;
+constexpr std::int64_t noise_slots[] = {0, 1, 2, 7, 13, 14};
 
 // A flash grows by this much per update for its first 100 ms: three frames
 // at 0.15, 0.30 and 0.45 at 30 updates a second.
-constexpr std::int64_t kFlashMs = 100;
-constexpr float kFlashStep = 0.15f;
+constexpr std::int64_t flash_ms = 100;
+constexpr float flash_step = 0.15f;
 
-constexpr float kPixelShift = 0.375f;
-constexpr float kPictureDepth = -0.2f;
-constexpr GLfloat kWordColour[] = {0.0f, 0.0f, 0.0f, 0.8f};  // black at 80 % of the glyph's alpha
+constexpr float pixel_shift = 0.375f;
+constexpr float picture_depth = -0.2f;
+constexpr GLfloat word_colour[] = {0.0f, 0.0f, 0.0f, 0.8f};  // black at 80 % of the glyph's alpha
 
 bool NoiseIsOn(std::int64_t d) {
-  if (d < 0 || d >= kNoiseMs) return false;
-  return std::ranges::find(kNoiseSlots, d / kNoiseSlotMs) != std::end(kNoiseSlots);
+  if (d < 0 || d >= noise_ms) return false;
+  return std::ranges::find(noise_slots, d / noise_slot_ms) != std::end(noise_slots);
 }
 
 }  // namespace
@@ -91,22 +91,22 @@ void Ninja::Update(const std::string& scene, std::int32_t cue, std::int64_t time
 
   // An update that sees a beat's window twice adds two words; only the first
   // 16 are drawn, so the column just stays complete.
-  if (timer.IsOnBeat(kWordBeats, true)) ++text_count;
+  if (timer.IsOnBeat(word_beats, true)) ++text_count;
 
   // 0 doubles as "no flash": a flash that began at timer time 0 is still
   // running, so `blink` guards too, or a second update in the same window
   // would start it over and stretch it.
-  if (distort_time == 0 && !blink && timer.IsOnBeat(kFlashBeats, true)) {
+  if (distort_time == 0 && !blink && timer.IsOnBeat(flash_beats, true)) {
     distort_time = t;
     blink = true;
   }
   const std::int64_t d = t - distort_time;
 
-  distort = cue == kNoiseCue && NoiseIsOn(d);
+  distort = cue == noise_cue && NoiseIsOn(d);
 
   if (blink) {
-    if (d < kFlashMs) {
-      brightness += kFlashStep;
+    if (d < flash_ms) {
+      brightness += flash_step;
     } else {
       blink = false;
       distort_time = 0;
@@ -132,7 +132,7 @@ void Ninja::Render() {
 
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   if (StoreState::PushTexEnvMode() != GL_REPLACE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glColor4fv(kWordColour);
+  glColor4fv(word_colour);
   ShowPicture();
 
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -176,19 +176,19 @@ void Ninja::ShowPicture() const {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glTranslatef(kPixelShift, kPixelShift, 0.0f);
+  glTranslatef(pixel_shift, pixel_shift, 0.0f);
 
   // The image's top row is at t = 0, so t = 1 goes at the bottom: upright.
   tex->Bind();
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1);
-  glVertex3f(-half_w, -half_h, kPictureDepth);
+  glVertex3f(-half_w, -half_h, picture_depth);
   glTexCoord2f(1, 1);
-  glVertex3f(half_w, -half_h, kPictureDepth);
+  glVertex3f(half_w, -half_h, picture_depth);
   glTexCoord2f(1, 0);
-  glVertex3f(half_w, half_h, kPictureDepth);
+  glVertex3f(half_w, half_h, picture_depth);
   glTexCoord2f(0, 0);
-  glVertex3f(-half_w, half_h, kPictureDepth);
+  glVertex3f(-half_w, half_h, picture_depth);
   glEnd();
   tex->Unbind();
 
@@ -200,8 +200,8 @@ void Ninja::ShowPicture() const {
 
 void Ninja::DrawText() const {
   if (!font) return;
-  const int shown = std::min<std::int32_t>(text_count, kWords);
-  for (int i = 0; i < shown; ++i) font->WriteStringAt(kText[i], kWordHeight, WordX(i), WordY(i), 0);
+  const int shown = std::min<std::int32_t>(text_count, num_words);
+  for (int i = 0; i < shown; ++i) font->WriteStringAt(word_texts[i], word_height, WordX(i), WordY(i), 0);
 }
 
 }  // namespace Effects

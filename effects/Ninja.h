@@ -27,15 +27,15 @@ namespace Effects {
 
 class Ninja : public Actor {
  public:
-  static constexpr int kWords = 16;
-  static constexpr std::array<const char*, kWords> kText = {
-      "THE",    "GIRAFFE", "WILL", "ACHIEVE", "A",    "HIGHER",    "VELOCITY", "AND",
-      "DO",     "GREATER", "DAMAGE", "THAN",  "YOUR", "HOUSEHOLD", "SHURIKAN", "."};
+  static constexpr int num_words = 16;
+  static constexpr std::array<const char*, num_words> word_texts = {
+      "THE", "GIRAFFE", "WILL",   "ACHIEVE", "A",    "HIGHER",    "VELOCITY", "AND",
+      "DO",  "GREATER", "DAMAGE", "THAN",    "YOUR", "HOUSEHOLD", "SHURIKAN", "."};
   // Where word i stands, in percent of the screen: centred alternately at
   // 20 % and 15 % across, from 97 % down in steps of 6.25 %, 5 % high.
-  static constexpr double kWordHeight = 5;
+  static constexpr double word_height = 5;
   static double WordX(int i) { return 15 + ((i + 1) % 2) * 5; }
-  static double WordY(int i) { return -3 + (kWords - i) / static_cast<double>(kWords) * 100; }
+  static double WordY(int i) { return -3 + (num_words - i) / static_cast<double>(num_words) * 100; }
 
   explicit Ninja(int id);
 

@@ -15,7 +15,7 @@
 #include "effects/ParticleData.h"
 #include "show/stage/Actor.h"
 #include "show/stage/ActorTimer.h"
-#include "toolkit/vbo/VertexBufferObjectILVC.h"
+#include "toolkit/vbo/VertexBufferObjectIL.h"
 #include "toolkit/vbo/VertexVC.h"
 
 namespace Utils {

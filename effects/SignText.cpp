@@ -11,8 +11,7 @@ namespace Effects {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kFieldSeparator = ':';
+constexpr char field_separator = ':';
 
 // A key the sign holder can ever look up: a scene name, "-", and a cue in
 // plain decimal (a minus sign only when negative, no leading zeros).
@@ -26,13 +25,13 @@ bool IsSignKey(std::string_view key) {
 
 // A text far longer than a sign holds would cost every frame it is drawn
 // in (a 1 MB line made each five times slower): it is cut after
-// kMaxSignCharacters characters, and said so.
+// max_sign_characters characters, and said so.
 std::string CutToSignLength(const std::string& fn, int line, std::string_view text) {
   std::size_t characters = 0, cut = text.size();
   for (std::size_t i = 0; i < text.size(); i += Utils::DecodeUtf8(text, i).length)
-    if (characters++ == kMaxSignCharacters) cut = i;
-  if (characters <= kMaxSignCharacters) return std::string(text);
-  Utils::ReportInputError(fn, line, "expected a sign text of at most " + std::to_string(kMaxSignCharacters) +
+    if (characters++ == max_sign_characters) cut = i;
+  if (characters <= max_sign_characters) return std::string(text);
+  Utils::ReportInputError(fn, line, "expected a sign text of at most " + std::to_string(max_sign_characters) +
                                         " characters (a sign holds about 4 lines of 16), found " +
                                         std::to_string(characters) + "; the rest is cut");
   return std::string(text.substr(0, cut));
@@ -49,7 +48,7 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
     return table;
   }
 
-  if (Utils::IsBlankText(*lines, kByteOrderMark)) {
+  if (Utils::IsBlankText(*lines)) {
     Utils::ReportInputError(fn, 0, "is empty; expected the sign texts (\"scene-cue: text\" per line), "
                                    "the sign stays down");
     return table;
@@ -58,7 +57,7 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
   std::map<std::string, int> first_line;  // where each key was first given
   int number = 0;
   for (std::string_view line : *lines) {
-    if (++number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    ++number;
     line = Utils::Trim(line);
     if (line.empty() || line.front() == '#') continue;
     const std::optional<std::string> mended = Utils::MendUtf8(line);
@@ -67,7 +66,7 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
       line = *mended;
     }
 
-    const std::size_t colon = line.find(kFieldSeparator);
+    const std::size_t colon = line.find(field_separator);
     if (colon == std::string_view::npos) {
       Utils::ReportInputError(fn, number, "expected \"scene-cue: text\", found no \":\"");
       continue;
@@ -80,7 +79,7 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
     }
     // A text ends at a second ":"; what follows it is not part of the sign.
     std::string_view text = line.substr(colon + 1);
-    text = Utils::Trim(text.substr(0, text.find(kFieldSeparator)));
+    text = Utils::Trim(text.substr(0, text.find(field_separator)));
 
     const auto [at, inserted] = first_line.emplace(key, number);
     if (!inserted) {

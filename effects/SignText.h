@@ -10,19 +10,19 @@
 namespace Effects {
 
 // The text that lowers the sign instead of showing something.
-inline constexpr const char* kSignEmpty = "<EMPTY>";
+inline constexpr const char* sign_empty = "<EMPTY>";
 // Separates the lines of a sign's text.
-inline constexpr char kSignLineBreak = '\\';
+inline constexpr char sign_line_break = '\\';
 // The longest sign text kept, in characters (line breaks count): many times
 // what a sign shows, far below what would slow a frame down.
-inline constexpr std::size_t kMaxSignCharacters = 256;
+inline constexpr std::size_t max_sign_characters = 256;
 
 // Sign key to sign text. UTF-8 with an optional byte-order mark; lines are
 // trimmed; empty lines and lines starting with "#" are comments. Lines that
 // do not fit ("file:line: what was expected") and repeated keys (the first is
 // kept) are reported and skipped; a file that cannot be read, or holds
 // nothing, is reported and gives an empty table. Bytes that are not UTF-8
-// are reported and shown as "?"; a text longer than kMaxSignCharacters is
+// are reported and shown as "?"; a text longer than max_sign_characters is
 // reported and cut.
 std::map<std::string, std::string> ReadSignText(const std::string& fn);
 

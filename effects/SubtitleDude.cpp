@@ -22,12 +22,12 @@ namespace {
 using Utils::StoreState;
 
 // Three eighths of a pixel: quad edges fall between pixel centres.
-constexpr float kPixelShift = 0.375f;
+constexpr float pixel_shift = 0.375f;
 // Black lettering with 80 % of the glyphs' alpha.
-constexpr float kTextAlpha = 0.8f;
+constexpr float text_alpha = 0.8f;
 // What the first update compares its cue with: any other first cue counts as
 // a cue change and is looked up; a first cue of -1 is taken as no change.
-constexpr std::int32_t kFirstPreviousCue = -1;
+constexpr std::int32_t first_previous_cue = -1;
 
 // Turns the current matrix by degrees about the z axis around (x, y).
 void RotateAround(float degrees, int x, int y) {
@@ -98,17 +98,17 @@ void SubtitleDude::Update(const std::string& scene, std::int32_t cue, std::int64
   timer.Update(scene, cue, time);
 
   if (first_update) {
-    rot_angle = kAngleLowered;
+    rot_angle = angle_lowered;
     is_down_and_stay_down = true;
     is_up_and_stay_up = move_down = move_up = new_sign = false;
-    previous_cue = kFirstPreviousCue;
+    previous_cue = first_previous_cue;
     first_update = false;
   }
 
   // Only the cue number counts: a new scene with the same cue keeps the sign.
   if (cue != previous_cue) {
     new_sign = SwitchText(scene, cue);
-    if (new_sign && sign_txt.at(next_sign) == kSignEmpty) {
+    if (new_sign && sign_txt.at(next_sign) == sign_empty) {
       if (is_up_and_stay_up) {
         timer.ResetTime(time);
         move_down = true;
@@ -141,7 +141,7 @@ void SubtitleDude::Update(const std::string& scene, std::int32_t cue, std::int64
 void SubtitleDude::StartLowering(const std::string& scene, std::int32_t cue, std::int64_t time) {
   // Lowering computes its angle from the time since the restart; starting the
   // clock that far back continues from rot_angle instead of snapping to 0.
-  const auto elapsed = static_cast<std::int64_t>(std::lround(rot_angle / kAngleLowered * kSwingMs));
+  const auto elapsed = static_cast<std::int64_t>(std::lround(rot_angle / angle_lowered * swing_ms));
   timer.ResetTime(time - elapsed);
   timer.Update(scene, cue, time);  // a restart reads 0 until the next update; this update moves on from there
   move_down = true;
@@ -150,9 +150,9 @@ void SubtitleDude::StartLowering(const std::string& scene, std::int32_t cue, std
 void SubtitleDude::MoveSign(std::int64_t time) {
   const float t = static_cast<float>(timer.TimeNow());
   if (move_down) {
-    rot_angle = t / kSwingMs * kAngleLowered;
-    if (rot_angle > kAngleLowered) {
-      rot_angle = kAngleLowered;
+    rot_angle = t / swing_ms * angle_lowered;
+    if (rot_angle > angle_lowered) {
+      rot_angle = angle_lowered;
       move_down = false;
       if (new_sign) {
         // A text is waiting: the sign comes straight back up with it.
@@ -166,9 +166,9 @@ void SubtitleDude::MoveSign(std::int64_t time) {
       }
     }
   } else if (move_up) {
-    rot_angle = kAngleLowered - t / kSwingMs * kAngleLowered;
-    if (rot_angle < kAngleRaised) {
-      rot_angle = kAngleRaised;
+    rot_angle = angle_lowered - t / swing_ms * angle_lowered;
+    if (rot_angle < angle_raised) {
+      rot_angle = angle_raised;
       move_down = move_up = false;
       is_up_and_stay_up = true;
       is_down_and_stay_down = false;
@@ -189,7 +189,7 @@ void SubtitleDude::Render() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glTranslatef(kPixelShift, kPixelShift, 0);
+  glTranslatef(pixel_shift, pixel_shift, 0);
 
   // StoreState keeps one saved value per kind: the pops below apply whatever
   // was pushed last, which is what the actors drawn after this one expect.
@@ -252,11 +252,11 @@ void SubtitleDude::DrawSignText() const {
   const int px = 50 + static_cast<int>(at.x / (static_cast<float>(width) / 2) * 50);
   const int py = 50 + static_cast<int>(at.y / (static_cast<float>(height) / 2) * 50);
 
-  glColor4f(0, 0, 0, kTextAlpha);
+  glColor4f(0, 0, 0, text_alpha);
   // A backslash breaks the lines; the pieces keep their blanks. Lines go one
   // line height down the screen, not along the turned sign; each turns about
   // its own centre.
-  const std::vector<std::string_view> lines = Utils::SplitAt(entry->second, kSignLineBreak);
+  const std::vector<std::string_view> lines = Utils::SplitAt(entry->second, sign_line_break);
   for (std::size_t i = 0; i < lines.size(); ++i)
     font->WriteStringAt(lines[i], font_scale, px, py - font_scale * static_cast<double>(i), rot_angle);
   Utils::Texture::ActivateSlot(GL_TEXTURE0);

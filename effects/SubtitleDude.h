@@ -25,10 +25,10 @@ namespace Effects {
 class SubtitleDude : public Actor {
  public:
   // Sign angle in degrees, counter-clockwise, at rest.
-  static constexpr float kAngleRaised = 0.0f;
-  static constexpr float kAngleLowered = 163.0f;
+  static constexpr float angle_raised = 0.0f;
+  static constexpr float angle_lowered = 163.0f;
   // One swing from rest to rest takes this long (a little more at 30 updates per second).
-  static constexpr float kSwingMs = 500.0f;
+  static constexpr float swing_ms = 500.0f;
 
   // width, height: the screen size in pixels; font: the sign's lettering,
   // shared and never released here.
@@ -58,7 +58,7 @@ class SubtitleDude : public Actor {
   const std::string& ShownSign() const { return cur_sign; }
   const std::map<std::string, std::string>& SignTxt() const { return sign_txt; }
 
-  float rot_angle = kAngleLowered;  // 0 = raised, 163 = lowered
+  float rot_angle = angle_lowered;  // 0 = raised, 163 = lowered
 
  private:
   // Looks up scene + "-" + cue; when the table holds it, keeps it in next_sign.

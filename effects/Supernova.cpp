@@ -21,60 +21,60 @@ using Utils::StoreState;
 
 // The disc: every particle starts at the origin with a step of up to
 // (0.1, 0.00016, 0.04) per update either way, a thin disc in the x-z plane.
-constexpr glm::vec3 kDiscStep(0.1f, 0.00016f, 0.04f);
-constexpr glm::vec4 kDiscColour(0.4f, 0.2f, 0.6f, 0.3f);
-constexpr float kDiscAging = 0.05f;   // life up to 200 updates
-constexpr float kDiscDimFactor = 0.03f;  // alpha -0.003 per update
-constexpr float kDiscPointSize = 15.0f;
+constexpr glm::vec3 disc_step(0.1f, 0.00016f, 0.04f);
+constexpr glm::vec4 disc_colour(0.4f, 0.2f, 0.6f, 0.3f);
+constexpr float disc_aging = 0.05f;       // life up to 200 updates
+constexpr float disc_dim_factor = 0.03f;  // alpha -0.003 per update
+constexpr float disc_point_size = 15.0f;
 
 // The burst slows down from 3 s on: 140 updates of dividing by 1.01 leave
 // about a quarter of the start speed.
-constexpr std::int64_t kSlowDownAfterMs = 3000;
-constexpr float kSlowDownDivisor = 1.01f;
-constexpr std::int32_t kSlowDownUpdates = 140;
+constexpr std::int64_t slow_down_after_ms = 3000;
+constexpr float slow_down_divisor = 1.01f;
+constexpr std::int32_t slow_down_updates = 140;
 
 // From 2 s on in cue 0 the disc tilts towards the viewer until 95 degrees.
-constexpr std::int64_t kTiltAfterMs = 2000;
-constexpr float kTiltStep = 0.7f;
-constexpr float kTiltLimit = 95.0f;
+constexpr std::int64_t tilt_after_ms = 2000;
+constexpr float tilt_step = 0.7f;
+constexpr float tilt_limit = 95.0f;
 
-constexpr float kRecedeStep = 0.1f;   // per update, cues 2 and 3
+constexpr float recede_step = 0.1f;  // per update, cues 2 and 3
 // Updates of cue 2 counted for the depth view; the frames after the first
-// kDepthViewUpdates - 1 of them go through it.
-constexpr std::int32_t kDepthViewUpdates = 15;
+// depth_view_updates - 1 of them go through it.
+constexpr std::int32_t depth_view_updates = 15;
 // The disc is gone once it is nearer than this (see the shift in Update).
-constexpr float kShiftDepth = 15.0f;
+constexpr float shift_depth = 15.0f;
 
 // The herd.
-constexpr glm::vec3 kHerdStart(0.0f, 0.0f, -30.0f);
-constexpr glm::vec3 kTurnAxis(0.0f, 1.0f, 0.0f);
-constexpr glm::vec3 kLeaderStep(0.0f, 0.0f, 0.25f);       // cue 1
-constexpr glm::vec3 kLeaderChargeStep(0.0f, 0.0f, 0.5f);  // cue 2 on, until it is near
-constexpr float kLeaderStopZ = 6.5f;
-constexpr float kHerdTurnPerUpdate = 5.0f;  // degrees
-constexpr float kHerdScale = 0.3f;          // puts the start 9 units in front of the origin
+constexpr glm::vec3 herd_start(0.0f, 0.0f, -30.0f);
+constexpr glm::vec3 turn_axis(0.0f, 1.0f, 0.0f);
+constexpr glm::vec3 leader_step(0.0f, 0.0f, 0.25f);        // cue 1
+constexpr glm::vec3 leader_charge_step(0.0f, 0.0f, 0.5f);  // cue 2 on, until it is near
+constexpr float leader_stop_z = 6.5f;
+constexpr float herd_turn_per_update = 5.0f;  // degrees
+constexpr float herd_scale = 0.3f;            // puts the start 9 units in front of the origin
 // The leader stops side-on: its angle snaps to 90 when it passes this window.
-constexpr float kSnapAngle = 90.0f, kSnapFrom = 87.0f, kSnapTo = 93.0f;
+constexpr float snap_angle = 90.0f, snap_from = 87.0f, snap_to = 93.0f;
 
 // Cues.
-constexpr std::int32_t kHerdCue = 1;
-constexpr std::int32_t kDepthCue = 2;
-constexpr std::int32_t kShiftCue = 3;
+constexpr std::int32_t herd_cue = 1;
+constexpr std::int32_t depth_cue = 2;
+constexpr std::int32_t shift_cue = 3;
 
 // Two grey directional lights (w = 0): one from straight behind the disc,
 // one from the lower right front.
-constexpr GLfloat kLight1Ambient[] = {0.2f, 0.2f, 0.2f, 1.0f};
-constexpr GLfloat kLight1Position[] = {0.0f, 0.0f, -20.0f, 0.0f};
-constexpr GLfloat kLight1Diffuse[] = {0.5f, 0.5f, 0.5f, 1.0f};
-constexpr GLfloat kLight2Ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
-constexpr GLfloat kLight2Position[] = {2.0f, -1.0f, 1.0f, 0.0f};
-constexpr GLfloat kLight2Diffuse[] = {0.3f, 0.3f, 0.3f, 1.0f};
+constexpr GLfloat light1_ambient[] = {0.2f, 0.2f, 0.2f, 1.0f};
+constexpr GLfloat light1_position[] = {0.0f, 0.0f, -20.0f, 0.0f};
+constexpr GLfloat light1_diffuse[] = {0.5f, 0.5f, 0.5f, 1.0f};
+constexpr GLfloat light2_ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
+constexpr GLfloat light2_position[] = {2.0f, -1.0f, 1.0f, 0.0f};
+constexpr GLfloat light2_diffuse[] = {0.3f, 0.3f, 0.3f, 1.0f};
 
-const Utils::Material kHerdMaterial(glm::vec4(0.3f, 0.3f, 0.3f, 1.0f), glm::vec4(0.7f, 0.7f, 0.7f, 1.0f),
+const Utils::Material herd_material(glm::vec4(0.3f, 0.3f, 0.3f, 1.0f), glm::vec4(0.7f, 0.7f, 0.7f, 1.0f),
                                     glm::vec4(0.4f, 0.4f, 0.4f, 1.0f), 8.0f);
 
 // The depth picture: the depth texture replaces the colour; alpha 0.8.
-constexpr glm::vec4 kDepthViewColour(0.0f, 0.0f, 0.0f, 0.8f);
+constexpr glm::vec4 depth_view_colour(0.0f, 0.0f, 0.0f, 0.8f);
 
 }  // namespace
 
@@ -84,14 +84,14 @@ constexpr glm::vec4 kDepthViewColour(0.0f, 0.0f, 0.0f, 0.8f);
 
 void Supernova::Load(const std::string& fn) {
   if (fn.empty()) {
-    direction = kDiscStep;
-    aging = kDiscAging;
-    dimfactor = kDiscDimFactor;
-    color = kDiscColour;
+    direction = disc_step;
+    aging = disc_aging;
+    dimfactor = disc_dim_factor;
+    color = disc_colour;
     // Directions and lives drawn at random: about half of the particles get a
     // life of 0 or less and stay at the centre.
     ParticleEngine::Load(false, true, false, true);
-    SetPointSize(kDiscPointSize);
+    SetPointSize(disc_point_size);
   }
   if (!particle_tex && !tex_fn.empty()) {
     particle_tex = std::make_shared<Utils::Texture>(tex_fn, GL_TEXTURE0, 0, 0);
@@ -117,9 +117,9 @@ void Supernova::SetUpHerd() {
   giraffeswarm.emplace(0, num_giraffes, Utils::SharedData::GetTexture("giraff"),
                        Utils::SharedData::GetVBO("giraffsmall"));
   giraffeswarm->Load("");
-  giraffeswarm->SetIncRotation(kHerdTurnPerUpdate);
+  giraffeswarm->SetIncRotation(herd_turn_per_update);
 
-  giraffeswarm->SetObjectData(0, kHerdStart, kLeaderStep, kTurnAxis, 0.0f);  // the leader, straight at the camera
+  giraffeswarm->SetObjectData(0, herd_start, leader_step, turn_axis, 0.0f);  // the leader, straight at the camera
   // The others fan out round the circle and lift a little, those late in the
   // herd less; a is used with 2 pi for the fan and without it for the lift.
   // Each starts turned further than the one before: by the sum of the earlier
@@ -131,7 +131,7 @@ void Supernova::SetUpHerd() {
     const glm::vec3 step(std::cos(two_pi * a) / 20.0f + std::sin(two_pi * a) / 100.0f,
                          std::sin(a) / 1000.0f + std::cos(a) / 2000.0f * static_cast<float>(num_giraffes - i),
                          std::fabs(std::sin(two_pi * a) / 3.0f));
-    giraffeswarm->SetObjectData(i, kHerdStart, step, kTurnAxis, angle);
+    giraffeswarm->SetObjectData(i, herd_start, step, turn_axis, angle);
     angle += a * 360.0f;
   }
 }
@@ -145,51 +145,51 @@ void Supernova::Update(const std::string& scene, std::int32_t cue_in, std::int64
   const std::int32_t cue = timer.CurCue();
   const std::int64_t t = timer.TimeNow();
 
-  if (t > kSlowDownAfterMs && !slow_down) {
-    for (ParticleData& data : particledata) data.SetDir(data.Dir() / kSlowDownDivisor);
-    if (++speed_decreased >= kSlowDownUpdates) slow_down = true;
+  if (t > slow_down_after_ms && !slow_down) {
+    for (ParticleData& data : particledata) data.SetDir(data.Dir() / slow_down_divisor);
+    if (++speed_decreased >= slow_down_updates) slow_down = true;
   }
 
   // The tilt only grows, and only in cue 0: a herd arriving early freezes it.
-  if (cue < kHerdCue && t > kTiltAfterMs && rot_angle < kTiltLimit) rot_angle += kTiltStep;
+  if (cue < herd_cue && t > tilt_after_ms && rot_angle < tilt_limit) rot_angle += tilt_step;
 
-  if (cue == kDepthCue) nova_pos_z -= kRecedeStep;
+  if (cue == depth_cue) nova_pos_z -= recede_step;
   // Counted once for the whole show: a later return to cue 2 shows no second
   // depth view.
-  if (cue == kDepthCue && depth_frames < kDepthViewUpdates) {
+  if (cue == depth_cue && depth_frames < depth_view_updates) {
     shift_to_depth = true;
-    if (++depth_frames == kDepthViewUpdates) shift_to_depth = false;
+    if (++depth_frames == depth_view_updates) shift_to_depth = false;
   }
   // The depth view belongs to cue 2: a cue 2 shorter than the view must not
   // leave every later frame of the scene in it.
-  if (cue != kDepthCue) shift_to_depth = false;
+  if (cue != depth_cue) shift_to_depth = false;
 
-  if (giraffeswarm && cue >= kDepthCue) {
-    const bool near = giraffeswarm->GetPosition(0).z > kLeaderStopZ;
-    giraffeswarm->UpdateDirection(0, near ? glm::vec3(0.0f) : kLeaderChargeStep);
+  if (giraffeswarm && cue >= depth_cue) {
+    const bool near = giraffeswarm->GetPosition(0).z > leader_stop_z;
+    giraffeswarm->UpdateDirection(0, near ? glm::vec3(0.0f) : leader_charge_step);
   }
 
-  if (giraffeswarm && cue == kShiftCue) {
+  if (giraffeswarm && cue == shift_cue) {
     if (!shift_scene) {
-      nova_pos_z -= kRecedeStep;
+      nova_pos_z -= recede_step;
       // The disc only ever moves away (nova_pos_z falls from 0), so this
       // holds at once: the disc disappears in the first update of cue 3.
       // Kept so: the tunnel takes over the picture from that update on.
-      if (nova_pos_z < kShiftDepth) shift_scene = true;
+      if (nova_pos_z < shift_depth) shift_scene = true;
     }
     const Bee* second = giraffeswarm->GetObjectData(1);
     if (second && second->IsAlive())
       for (int i = 1; i < giraffeswarm->NumObjects(); ++i) giraffeswarm->Kill(i);
     if (Bee* leader = giraffeswarm->GetObjectData(0)) {
       const float turned = std::fmod(leader->RotAngle(), 360.0f);
-      if (turned > kSnapFrom && turned < kSnapTo) {
-        leader->SetRotAngle(kSnapAngle);
+      if (turned > snap_from && turned < snap_to) {
+        leader->SetRotAngle(snap_angle);
         giraffeswarm->SetIncRotation(0.0f);
       }
     }
   }
 
-  if (giraffeswarm && cue >= kHerdCue) giraffeswarm->Update(scene, cue, time);
+  if (giraffeswarm && cue >= herd_cue) giraffeswarm->Update(scene, cue, time);
 
   ParticleEngine::Update(scene, cue_in, time);
 }
@@ -211,7 +211,7 @@ void Supernova::Render() {
 
   if (cue > 0) {
     glPushMatrix();
-    if (cue >= kDepthCue) glTranslatef(0.0f, 0.0f, nova_pos_z);
+    if (cue >= depth_cue) glTranslatef(0.0f, 0.0f, nova_pos_z);
     glRotatef(rot_angle, 1.0f, 0.0f, 0.0f);
     if (!shift_scene) ParticleEngine::Render();
     glPopMatrix();
@@ -234,20 +234,20 @@ void Supernova::SetLights() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glLightfv(GL_LIGHT1, GL_AMBIENT, kLight1Ambient);
-  glLightfv(GL_LIGHT1, GL_POSITION, kLight1Position);
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, kLight1Diffuse);
-  glLightfv(GL_LIGHT2, GL_AMBIENT, kLight2Ambient);
-  glLightfv(GL_LIGHT2, GL_POSITION, kLight2Position);
-  glLightfv(GL_LIGHT2, GL_DIFFUSE, kLight2Diffuse);
+  glLightfv(GL_LIGHT1, GL_AMBIENT, light1_ambient);
+  glLightfv(GL_LIGHT1, GL_POSITION, light1_position);
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, light1_diffuse);
+  glLightfv(GL_LIGHT2, GL_AMBIENT, light2_ambient);
+  glLightfv(GL_LIGHT2, GL_POSITION, light2_position);
+  glLightfv(GL_LIGHT2, GL_DIFFUSE, light2_diffuse);
   glPopMatrix();
 }
 
 void Supernova::DrawHerd() {
   glPushMatrix();
   glDepthMask(GL_TRUE);  // the herd hides what lies behind it, also in the depth view
-  glScalef(kHerdScale, kHerdScale, kHerdScale);
-  kHerdMaterial.SetMaterial();
+  glScalef(herd_scale, herd_scale, herd_scale);
+  herd_material.SetMaterial();
   if (!shift_scene) {
     // Light 2 is also the labelled giraffe's, which sets its own for every
     // frame it draws: ours again here, or the herd is lit like that giraffe.
@@ -274,7 +274,7 @@ void Supernova::ShowDepthView() {
   fbo->RenderToScreen(true);  // clears whatever was on the screen
   GLError::Query("before depth buffer");
   if (StoreState::PushTexEnvMode() != GL_REPLACE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glColor4f(kDepthViewColour.r, kDepthViewColour.g, kDepthViewColour.b, kDepthViewColour.a);
+  glColor4f(depth_view_colour.r, depth_view_colour.g, depth_view_colour.b, depth_view_colour.a);
   fbo->DrawDepthbuffer();
   GLError::Query("after depth buffer");
   // Left on for the actors drawn after the disc in this frame, as the show

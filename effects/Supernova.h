@@ -21,7 +21,7 @@ namespace Effects {
 class Supernova : public ParticleEngine {
  public:
   // The herd: 40 small giraffes, starting 30 model units behind the origin.
-  static constexpr int kNumGiraffes = 40;
+  static constexpr int default_num_giraffes = 40;
 
   Supernova(int id, int num_particles, std::string tex_fn) : ParticleEngine(id, num_particles, std::move(tex_fn)) {}
   Supernova(int id, int num_particles, std::shared_ptr<Utils::Texture> tex)
@@ -61,7 +61,7 @@ class Supernova : public ParticleEngine {
   bool shift_to_depth = false;      // this frame goes through the depth view
   std::int32_t depth_frames = 0;    // updates of cue 2 counted for the depth view
   bool shift_scene = false;         // the disc is gone and the herd is drawn unlit
-  int num_giraffes = kNumGiraffes;
+  int num_giraffes = default_num_giraffes;
   std::optional<Swarm> giraffeswarm;
   Utils::Camera cam;
   std::optional<Utils::FBO> fbo;

@@ -17,14 +17,14 @@ namespace {
 using Utils::GLError;
 using Utils::StoreState;
 
-constexpr float kTubeScale = 1.5f;
+constexpr float tube_scale = 1.5f;
 
 // The flicker: on in [0, 300), [700, 800) and [1300, 1500) ms of its time.
-constexpr std::int64_t kFlickerMs = 1500;
-constexpr std::int64_t kFlickerOn[][2] = {{0, 300}, {700, 800}, {1300, 1500}};
+constexpr std::int64_t flicker_ms = 1500;
+constexpr std::int64_t flicker_on[][2] = {{0, 300}, {700, 800}, {1300, 1500}};
 
 bool FlickerIsOn(std::int64_t e) {
-  for (const auto& span : kFlickerOn)
+  for (const auto& span : flicker_on)
     if (e >= span[0] && e < span[1]) return true;
   return false;
 }
@@ -52,7 +52,7 @@ Tunnel::Tunnel(int id_, const std::string& texfn) : VertexBufferObjectAttrib("V3
 
 void Tunnel::Load(const std::string& fn) {
   if (is_loaded) return;
-  LoadFromFile(fn.empty() ? kDefaultMesh : fn, true);  // a missing mesh is reported and draws nothing
+  LoadFromFile(fn.empty() ? default_mesh : fn, true);  // a missing mesh is reported and draws nothing
 
   shader_distort = Utils::SharedData::GetShader("distort_horizontal");
   if (shader_distort) {
@@ -91,14 +91,14 @@ void Tunnel::Update(const std::string& scene, std::int32_t cue, std::int64_t tim
   timer.Update(scene, cue, time);
   // Each reset restarts the program's "time" at 0, so the streaming texture
   // jumps back when drawing starts and again when the swing starts.
-  if (!start && cue == kStartCue) {
+  if (!start && cue == start_cue) {
     start = true;
     timer.ResetTime(time);
-  } else if (cue == kStartCue && !tunnelrotate) {
+  } else if (cue == start_cue && !tunnelrotate) {
     // The slide goes on only in cue 3: a cue change before it ends leaves
     // the tube where it is and its far end still.
-    if (z_pos > kSlideEnd) {
-      z_pos -= kSlideStep;
+    if (z_pos > slide_end) {
+      z_pos -= slide_step;
     } else {
       timer.ResetTime(time);
       tunnelrotate = true;
@@ -107,12 +107,12 @@ void Tunnel::Update(const std::string& scene, std::int32_t cue, std::int64_t tim
   const std::int64_t t = timer.TimeNow();
 
   // Once only: distort_time is never cleared.
-  if (distort_time == 0 && cue == kFlickerCue) {
+  if (distort_time == 0 && cue == flicker_cue) {
     distort = true;
     distort_time = t;
   }
   const std::int64_t e = t - distort_time;
-  distort = cue == kFlickerCue && e < kFlickerMs && FlickerIsOn(e);
+  distort = cue == flicker_cue && e < flicker_ms && FlickerIsOn(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -147,7 +147,7 @@ void Tunnel::DrawTube(GLenum mode) {
   glPushMatrix();
   GLError::Query("tunnel 3");
   glTranslatef(0.0f, 0.0f, z_pos);
-  glScalef(kTubeScale, kTubeScale, kTubeScale);
+  glScalef(tube_scale, tube_scale, tube_scale);
 
   glm::mat4 modelview(1.0f), projection(1.0f);
   glGetFloatv(GL_MODELVIEW_MATRIX, glm::value_ptr(modelview));

@@ -23,13 +23,13 @@ namespace Effects {
 
 class Tunnel : public VBO::VertexBufferObjectAttrib, public Actor {
  public:
-  static constexpr const char* kDefaultMesh = "mesh/sylinder3.obj";
+  static constexpr const char* default_mesh = "mesh/sylinder3.obj";
   // Where the tube starts and how it slides.
-  static constexpr float kStartZ = 20.0f;
-  static constexpr float kSlideStep = 0.2f;   // per update of cue 3
-  static constexpr float kSlideEnd = -0.5f;   // the slide goes on while z_pos is above this
-  static constexpr std::int32_t kStartCue = 3;
-  static constexpr std::int32_t kFlickerCue = 5;
+  static constexpr float start_z = 20.0f;
+  static constexpr float slide_step = 0.2f;  // per update of cue 3
+  static constexpr float slide_end = -0.5f;  // the slide goes on while z_pos is above this
+  static constexpr std::int32_t start_cue = 3;
+  static constexpr std::int32_t flicker_cue = 5;
 
   // Needs a GL context: loads the wall picture texfn (a missing picture
   // throws with its name) and builds the tunnel program.
@@ -71,7 +71,7 @@ class Tunnel : public VBO::VertexBufferObjectAttrib, public Actor {
   ActorTimer timer;           // reset when drawing starts and when the swing starts
   bool start = false;         // drawing has begun (first update of cue 3)
   bool tunnelrotate = false;  // the far end swings
-  float z_pos = kStartZ;      // translation of the tube along z
+  float z_pos = start_z;      // translation of the tube along z
   std::shared_ptr<const Utils::ShaderProgram> shader_distort;  // "distort_horizontal"; none without it
   bool distort = false;
   std::int64_t distort_time = 0;  // start of the flicker in timer ms; 0 = not started

@@ -99,7 +99,7 @@ bool ReadHeader(png_structp png, png_infop info, Source& source, png_uint_32& wi
   png_read_info(png, info);
   width = png_get_image_width(png, info);
   height = png_get_image_height(png, info);
-  if (std::uint64_t{width} * height > kMaxPicturePixels) return false;
+  if (std::uint64_t{width} * height > max_picture_pixels) return false;
   png_set_expand(png);  // palette to RGB, grey to 8 bits, transparency to alpha
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
@@ -122,7 +122,7 @@ std::uint32_t BigEndian(const std::uint8_t* p, int bytes) {
   return v;
 }
 
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // The frame header of a JPEG: the segments up to the first start-of-frame
 // marker, whose payload holds precision, height and width.
@@ -156,7 +156,7 @@ std::optional<PictureSize> JpegSize(std::span<const std::uint8_t> b) {
 }  // namespace
 
 bool IsPng(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
+  return bytes.size() >= sizeof png_signature && std::memcmp(bytes.data(), png_signature, sizeof png_signature) == 0;
 }
 
 std::optional<PictureSize> PictureHeaderSize(std::span<const std::uint8_t> bytes) {
@@ -195,7 +195,7 @@ DecodedPicture DecodePng(std::span<const std::uint8_t> bytes) {
   } else {
     picture.rgba.clear();
     picture.error = source.message[0] ? source.message
-                    : std::uint64_t{width} * height > kMaxPicturePixels
+                    : std::uint64_t{width} * height > max_picture_pixels
                         ? "more pixels than a picture may have"
                         : "not 8-bit RGBA after expansion";
   }

@@ -14,8 +14,8 @@ namespace Platform {
 // times the largest the show needs (1920 x 1080) and 64 MB once decoded. A
 // small file can state a huge size (16384 x 16384 packs into a few dozen
 // kilobytes and took gigabytes to decode), so the size is checked first.
-inline constexpr std::uint32_t kMaxPictureSide = 4096;
-inline constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{kMaxPictureSide} * kMaxPictureSide;
+inline constexpr std::uint32_t max_picture_side = 4096;
+inline constexpr std::uint64_t max_picture_pixels = std::uint64_t{max_picture_side} * max_picture_side;
 
 struct PictureSize {
   std::uint32_t width = 0;
@@ -42,7 +42,7 @@ struct DecodedPicture {
 // Decodes a PNG into 8-bit RGBA: palettes, grey and 16-bit samples are
 // expanded, transparency becomes alpha, colours are not gamma-corrected.
 // libpng's messages come back in the result instead of going to standard
-// error. A picture of more than kMaxPicturePixels is refused unread.
+// error. A picture of more than max_picture_pixels is refused unread.
 DecodedPicture DecodePng(std::span<const std::uint8_t> bytes);
 
 // How SavePng stores a picture.

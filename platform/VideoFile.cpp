@@ -20,10 +20,10 @@ namespace {
 
 // A picture close to the screen's (the show's hard edges and glows suffer
 // first), encoded fast enough to keep up with the renderer on two cores.
-constexpr const char* kPreset = "veryfast";
-constexpr const char* kQuality = "18";  // x264's constant rate factor: lower is better
-constexpr std::int64_t kAudioBitRate = 192000;
-constexpr int kKeyFrameSeconds = 2;  // a player can seek to any two-second step
+constexpr const char* x264_preset = "veryfast";
+constexpr const char* x264_quality = "18";  // x264's constant rate factor: lower is better
+constexpr std::int64_t audio_bit_rate = 192000;
+constexpr int key_frame_seconds = 2;  // a player can seek to any two-second step
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -118,15 +118,15 @@ VideoFile::VideoFile(std::string path_, const VideoSettings& settings_)
   c.video->time_base = AVRational{1, settings.frames_per_second};
   c.video->framerate = AVRational{settings.frames_per_second, 1};
   c.video->pix_fmt = AV_PIX_FMT_YUV420P;
-  c.video->gop_size = settings.frames_per_second * kKeyFrameSeconds;
+  c.video->gop_size = settings.frames_per_second * key_frame_seconds;
   c.video->color_range = AVCOL_RANGE_MPEG;
   c.video->colorspace = AVCOL_SPC_BT709;
   c.video->color_primaries = AVCOL_PRI_BT709;
   c.video->color_trc = AVCOL_TRC_BT709;
   if (container->flags & AVFMT_GLOBALHEADER) c.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* video_options = nullptr;
-  av_dict_set(&video_options, "preset", kPreset, 0);
-  av_dict_set(&video_options, "crf", kQuality, 0);
+  av_dict_set(&video_options, "preset", x264_preset, 0);
+  av_dict_set(&video_options, "crf", x264_quality, 0);
   rc = avcodec_open2(c.video, h264, &video_options);
   av_dict_free(&video_options);
   if (rc < 0) refuse("the H.264 encoder refused to open: " + AvError(rc));
@@ -150,7 +150,7 @@ VideoFile::VideoFile(std::string path_, const VideoSettings& settings_)
     c.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
     c.audio->sample_rate = settings.audio_rate;
     av_channel_layout_default(&c.audio->ch_layout, settings.audio_channels);
-    c.audio->bit_rate = kAudioBitRate;
+    c.audio->bit_rate = audio_bit_rate;
     c.audio->time_base = AVRational{1, settings.audio_rate};
     if (container->flags & AVFMT_GLOBALHEADER) c.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if ((rc = avcodec_open2(c.audio, aac, nullptr)) < 0) refuse("the AAC encoder refused to open: " + AvError(rc));

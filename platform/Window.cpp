@@ -83,9 +83,10 @@ int Window::Height() const {
 }
 
 void Window::SetVSync(bool on) {
-  // Adaptive sync first where offered; a driver without swap control just runs free.
-  if (!on) { SDL_GL_SetSwapInterval(0); return; }
-  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  // Every frame waits for the display's refresh (interval 1), never the
+  // adaptive kind that tears a late frame; a driver without swap control
+  // just runs free.
+  SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
 void Window::SetState(WindowState s) {

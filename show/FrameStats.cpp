@@ -9,7 +9,7 @@ namespace StarterKit {
 
 namespace {
 
-constexpr double kWindowMs = 1000;
+constexpr double window_ms = 1000;
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -39,7 +39,7 @@ std::string Format(const char* format, double a, double b) {
 void FrameStats::Add(const Row& row, double wall_ms) {
   if (keep_rows) rows.push_back(row);
   recent.push_back({row, wall_ms});
-  while (recent.front().wall_ms <= wall_ms - kWindowMs) recent.pop_front();
+  while (recent.front().wall_ms <= wall_ms - window_ms) recent.pop_front();
 }
 
 FrameStats::Summary FrameStats::LastSecond() const {

@@ -13,7 +13,7 @@ namespace {
 
 // zlib's fastest level: a frame compresses in a few tens of milliseconds,
 // about a third of the smallest level's time, for files a little larger.
-constexpr int kCompressionLevel = 1;
+constexpr int png_compression_level = 1;
 
 }  // namespace
 
@@ -69,7 +69,7 @@ bool FrameWriter::WritePng(Frame& frame, std::string& why) const {
   // The file is opaque, as the screen looks.
   for (std::size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 255;
   Platform::PngOptions how;
-  how.compression_level = kCompressionLevel;
+  how.compression_level = png_compression_level;
   how.bottom_row_first = true;
   const std::string path = PathFor(frame.index);
   if (Platform::SavePng(path, frame.width, frame.height, frame.pixels, how, &why)) return true;

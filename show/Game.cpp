@@ -101,7 +101,7 @@ void Game::OnLoad() {
   sound = std::make_unique<Utils::Sound>(NativeWindow().NativeHandle());  // 9.
   if (!options.IsOnVirtualClock()) sound->Init(music_file);  // a capture or video run stays silent
 
-  ActorTimer::SetBpm(144);  // 10.
+  ActorTimer::SetBpm(ActorTimer::music_bpm);  // 10.
   ActorTimer::SetMeasureP(4);
   ActorTimer::SetMeasureT(4);
 
@@ -188,6 +188,9 @@ void Game::OnRenderFrame() {
   if (measured) glFinish();  // the previous frame's work is not this one's
   const auto started = std::chrono::steady_clock::now();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The identity goes to the model-view matrix whatever mode the last frame
+  // left selected; loading it into the projection would lose the lens.
+  glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   Utils::GLError::Query("-1");
   glTranslatef(x, y, z);
@@ -229,11 +232,11 @@ void Game::DrawOverlay() const {
   const std::vector<std::string> lines = stats.OverlayLines();
   if (!font || lines.empty()) return;
   // In percent of the window: a dark panel in the top left corner, as wide as the widest line.
-  constexpr double kLine = 3.0, kLeft = 1.0, kTop = 99.0, kMargin = 0.5;
+  constexpr double line_height = 3.0, left = 1.0, top = 99.0, margin = 0.5;
   const double aspect = static_cast<double>(NativeWindow().Height()) / std::max(1, NativeWindow().Width());
   std::vector<double> widths;
-  for (const std::string& line : lines) widths.push_back(font->ComputeWidth(line) * kLine * aspect);
-  const double bottom = kTop - kLine * (static_cast<double>(lines.size()) + 0.5);
+  for (const std::string& line : lines) widths.push_back(font->ComputeWidth(line) * line_height * aspect);
+  const double bottom = top - line_height * (static_cast<double>(lines.size()) + 0.5);
 
   // Everything changed here goes back as it was: the next frame must not see the overlay's state.
   GLint program = 0;
@@ -253,8 +256,8 @@ void Game::DrawOverlay() const {
       glPushMatrix();
         glLoadIdentity();
         glColor4f(0, 0, 0, 0.6f);
-        glRectd(kLeft - kMargin, bottom, kLeft + *std::max_element(widths.begin(), widths.end()) + kMargin,
-                kTop + kMargin);
+        glRectd(left - margin, bottom, left + *std::max_element(widths.begin(), widths.end()) + margin,
+                top + margin);
       glPopMatrix();
       glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -265,7 +268,8 @@ void Game::DrawOverlay() const {
     glColor4f(1, 1, 0.6f, 1);
     // The font centres a string; these start at the panel's left edge.
     for (std::size_t i = 0; i < lines.size(); ++i)
-      font->WriteStringAt(lines[i], kLine, kLeft + widths[i] / 2, kTop - kLine * (static_cast<double>(i) + 0.5), 0);
+      font->WriteStringAt(lines[i], line_height, left + widths[i] / 2,
+                          top - line_height * (static_cast<double>(i) + 0.5), 0);
   glPopAttrib();  // also the texture bound on unit 0
   glUseProgram(static_cast<GLuint>(program));
 }

@@ -6,7 +6,6 @@
 
 #include "toolkit/FBO.h"
 #include "toolkit/GLError.h"
-#include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/Texture.h"
 #include "toolkit/TextureFont.h"
@@ -29,18 +28,6 @@ std::shared_ptr<Utils::Texture> MipmappedTexture(const char* file) {
 std::shared_ptr<TexLib::TextureFont> Font(const char* file) {
   Utils::Texture image(file, GL_TEXTURE0, 0, 0);
   return std::make_shared<TexLib::TextureFont>(image.Id());
-}
-
-// A full-screen pass: position in attribute 0, texture coordinate in 3, the
-// contract with the framebuffer's screen quad.
-std::shared_ptr<Utils::ShaderProgram> ScreenPass(const char* fragment, const char* vertex) {
-  auto program = std::make_shared<Utils::ShaderProgram>();
-  program->LoadFromString(fragment, GL_FRAGMENT_SHADER);
-  program->LoadFromString(vertex, GL_VERTEX_SHADER);
-  program->SetAttribLocation("vTexCoord", 3);
-  program->SetAttribLocation("vPosition", 0);
-  program->Link();
-  return program;
 }
 
 }  // namespace
@@ -69,20 +56,22 @@ void LoadSharedResources() {
   giraffsmall->LoadFromFile("mesh/giraff_small.obj", true);
   SharedData::AddVBO("giraffsmall", giraffsmall);
 
+  using Utils::FBO;
   SharedData::AddShader("distort_whitenoise",
-                        ScreenPass(SharedData::distort_whitenoise_frag, SharedData::distort_whitenoise_vert));
+                        FBO::BuildScreenPass(SharedData::distort_whitenoise_frag, SharedData::distort_whitenoise_vert));
   SharedData::AddShader("distort_horizontal",
-                        ScreenPass(SharedData::distort_horizontal_frag, SharedData::distort_horizontal_vert));
-  SharedData::AddShader("blink_screen", ScreenPass(SharedData::blink_screen_frag, SharedData::blink_screen_vert));
+                        FBO::BuildScreenPass(SharedData::distort_horizontal_frag, SharedData::distort_horizontal_vert));
+  SharedData::AddShader("blink_screen",
+                        FBO::BuildScreenPass(SharedData::blink_screen_frag, SharedData::blink_screen_vert));
   // The same glow in two cheaper passes, which the framebuffer's glow call prefers.
-  SharedData::AddShader(Utils::FBO::kBlinkVerticalPass,
-                        ScreenPass(SharedData::blink_screen_vertical_frag, SharedData::blink_screen_vertical_vert));
-  SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass,
-                        ScreenPass(SharedData::blink_screen_horizontal_frag, SharedData::blink_screen_horizontal_vert));
-  SharedData::AddShader(Utils::FBO::kBlinkLitCellsPass,
-                        ScreenPass(SharedData::blink_screen_lit_cells_frag, SharedData::blink_screen_lit_cells_vert));
-  SharedData::AddShader(Utils::FBO::kBlinkNearCellsPass,
-                        ScreenPass(SharedData::blink_screen_near_cells_frag, SharedData::blink_screen_near_cells_vert));
+  SharedData::AddShader(FBO::blink_vertical_pass, FBO::BuildScreenPass(SharedData::blink_screen_vertical_frag,
+                                                                      SharedData::blink_screen_vertical_vert));
+  SharedData::AddShader(FBO::blink_horizontal_pass, FBO::BuildScreenPass(SharedData::blink_screen_horizontal_frag,
+                                                                        SharedData::blink_screen_horizontal_vert));
+  SharedData::AddShader(FBO::blink_lit_cells_pass, FBO::BuildScreenPass(SharedData::blink_screen_lit_cells_frag,
+                                                                       SharedData::blink_screen_lit_cells_vert));
+  SharedData::AddShader(FBO::blink_near_cells_pass, FBO::BuildScreenPass(SharedData::blink_screen_near_cells_frag,
+                                                                        SharedData::blink_screen_near_cells_vert));
 
   Utils::GLError::Query("after shared resources");
   Utils::GLError::SetOutput(true);

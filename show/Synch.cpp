@@ -98,8 +98,8 @@ SynchTimes Synch::LoadTimeFile(const std::string& fn) {
     if (*time < 0)
       Utils::ReportInputError(fn, line_no, "expected a time of at least 0 ms, found " + std::to_string(*time) +
                                                "; the mark has passed when the show starts");
-    else if (*time > kLatestMark)
-      Utils::ReportInputError(fn, line_no, "expected a time of at most " + std::to_string(kLatestMark) +
+    else if (*time > latest_mark)
+      Utils::ReportInputError(fn, line_no, "expected a time of at most " + std::to_string(latest_mark) +
                                                " ms (24 hours), found " + std::to_string(*time) +
                                                "; the show does not reach this mark");
     if (!times.Add(std::make_shared<SynchTime>(*number, *time)))

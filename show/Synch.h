@@ -35,7 +35,7 @@ class Synch {
   size_t PendingCount() const { return synchpoints.size(); }
 
   // Latest mark time that is not reported as out of reach: 24 hours.
-  static constexpr std::int64_t kLatestMark = 24LL * 60 * 60 * 1000;
+  static constexpr std::int64_t latest_mark = 24LL * 60 * 60 * 1000;
   // The show time of update `index` on the virtual clock: round(index x 1000 / rate) ms.
   static std::int64_t UpdateTime(std::int64_t index, double updates_per_second);
   // The time of the first update at or after ms.
@@ -47,7 +47,7 @@ class Synch {
 
   // The time-mark file: first line skipped, then "number time [anything]".
   // A missing file gives no marks; bad lines are reported and skipped. A
-  // first line that is no count, and times below 0 or past kLatestMark, are
+  // first line that is no count, and times below 0 or past latest_mark, are
   // reported and kept as they are.
   static SynchTimes LoadTimeFile(const std::string& fn);
   // The scene file: "mark scene cue" per line, "#" starts a comment. Lines that

@@ -9,7 +9,7 @@ namespace {
 // The vertex stage of all three full-screen passes: the off-screen picture's
 // texture coordinate goes through untouched, the quad through the matrices
 // the full-screen draw reads back from the fixed-function stacks.
-constexpr const char* kScreenPassVert = R"(#version 150
+constexpr const char* screen_pass_vert = R"(#version 150
 uniform mat4 modelview;
 uniform mat4 projection;
 
@@ -26,9 +26,9 @@ void main() {
 
 }  // namespace
 
-const char* const SharedData::distort_whitenoise_vert = kScreenPassVert;
-const char* const SharedData::distort_horizontal_vert = kScreenPassVert;
-const char* const SharedData::blink_screen_vert = kScreenPassVert;
+const char* const SharedData::distort_whitenoise_vert = screen_pass_vert;
+const char* const SharedData::distort_horizontal_vert = screen_pass_vert;
+const char* const SharedData::blink_screen_vert = screen_pass_vert;
 
 // The noise depends on the texture coordinate only, so it stays fixed to the
 // screen from frame to frame.
@@ -117,7 +117,7 @@ void main() {
   "}\n"
 
 // The largest channel of each 16 x 16 cell of the picture, one texel a cell.
-const char* const SharedData::blink_screen_lit_cells_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_lit_cells_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_lit_cells_frag = R"(#version 150
 uniform sampler2D rendered_texture;
 
@@ -135,7 +135,7 @@ void main() {
 )";
 
 // The largest of the cells up to two rows and one column away from each cell.
-const char* const SharedData::blink_screen_near_cells_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_near_cells_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_near_cells_frag = R"(#version 150
 uniform sampler2D lit_cells;
 
@@ -161,7 +161,7 @@ void main() {
 // picture's width and the screen's height: its pixel (x, y) holds the sum for
 // column x at the texture coordinate t that the screen's row y samples, so the
 // quad is drawn exactly as the final pass draws it.
-const char* const SharedData::blink_screen_vertical_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_vertical_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_vertical_frag = R"(#version 150
 uniform sampler2D rendered_texture;
 )" FOOTPRINT_LIT R"(
@@ -185,7 +185,7 @@ void main() {
 // row of them (`first_row` is the screen row where they start), the picture
 // itself from unit 0 for the centre sample; then the square, the threshold
 // on the centre's red and the flash, as in the single pass.
-const char* const SharedData::blink_screen_horizontal_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_horizontal_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_horizontal_frag = R"(#version 150
 uniform sampler2D rendered_texture;
 )" FOOTPRINT_LIT R"(

@@ -8,14 +8,11 @@
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/TexUtil.h"
+#include "toolkit/vbo/VertexLayout.h"
 
 namespace Utils {
 
 namespace {
-
-// Generic attribute slots of the post-processing programs.
-constexpr GLuint position_attrib = 0;
-constexpr GLuint texcoord_attrib = 3;
 
 // Three eighths of a pixel: the quad's edges then fall between pixel centres.
 constexpr float pixel_shift = 0.375f;
@@ -33,6 +30,16 @@ constexpr GLenum cells_unit = GL_TEXTURE2;
 }  // namespace
 
 FBO::FBO(int width_, int height_) : width(width_), height(height_) {}
+
+std::shared_ptr<ShaderProgram> FBO::BuildScreenPass(const std::string& fragment, const std::string& vertex) {
+  auto program = std::make_shared<ShaderProgram>();
+  program->LoadFromString(fragment, GL_FRAGMENT_SHADER);
+  program->LoadFromString(vertex, GL_VERTEX_SHADER);
+  program->SetAttribLocation(VBO::VertexLayout::position_name, position_attrib);
+  program->SetAttribLocation(VBO::VertexLayout::texcoord_name, texcoord_attrib);
+  program->Link();
+  return program;
+}
 
 void FBO::Init(bool ColorToTexture, bool DepthToTexture, bool UseDepthRenderbuffer, GLenum render_target) {
   if (fbo != 0) throw std::logic_error("off-screen framebuffer initialised twice");
@@ -215,8 +222,8 @@ bool FBO::DarkCellsMapped() {
 }
 
 void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
-  const auto vertical = SharedData::GetShader(kBlinkVerticalPass);
-  const auto horizontal = SharedData::GetShader(kBlinkHorizontalPass);
+  const auto vertical = SharedData::GetShader(blink_vertical_pass);
+  const auto horizontal = SharedData::GetShader(blink_horizontal_pass);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   blink_in_two_passes = color_tex && vertical && horizontal && vertical->IsLinked() && horizontal->IsLinked() &&
@@ -242,8 +249,8 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   BindColorTexture();
 
   // Where the picture is black far enough around, there is nothing to gather.
-  const auto lit = SharedData::GetShader(kBlinkLitCellsPass);
-  const auto near = SharedData::GetShader(kBlinkNearCellsPass);
+  const auto lit = SharedData::GetShader(blink_lit_cells_pass);
+  const auto near = SharedData::GetShader(blink_near_cells_pass);
   const bool skip_dark = lit && near && lit->IsLinked() && near->IsLinked() && DarkCellsMapped();
   if (skip_dark) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, lit_cells.fbo);

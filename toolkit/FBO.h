@@ -21,6 +21,7 @@
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <string>
 
 #include "toolkit/ColorTexture.h"
 #include "toolkit/DepthTexture.h"
@@ -32,11 +33,23 @@ class ShaderProgram;
 class FBO {
  public:
   // Registry names of the two-pass form of "blink_screen".
-  static constexpr const char* kBlinkVerticalPass = "blink_screen_vertical";
-  static constexpr const char* kBlinkHorizontalPass = "blink_screen_horizontal";
+  static constexpr const char* blink_vertical_pass = "blink_screen_vertical";
+  static constexpr const char* blink_horizontal_pass = "blink_screen_horizontal";
   // Registry names of the two small passes that let it skip black places.
-  static constexpr const char* kBlinkLitCellsPass = "blink_screen_lit_cells";
-  static constexpr const char* kBlinkNearCellsPass = "blink_screen_near_cells";
+  static constexpr const char* blink_lit_cells_pass = "blink_screen_lit_cells";
+  static constexpr const char* blink_near_cells_pass = "blink_screen_near_cells";
+
+  // The attribute slots of a screen pass: DrawFramebuffer(shader) sends each
+  // corner's texture coordinate on texcoord_attrib, then its position on
+  // position_attrib, which must be 0 because attribute 0 completes a vertex.
+  static constexpr GLuint position_attrib = 0;
+  static constexpr GLuint texcoord_attrib = 3;
+
+  // A screen-pass program: the two sources compiled, "vPosition" bound to
+  // position_attrib and "vTexCoord" to texcoord_attrib, linked. A source that
+  // does not compile leaves it unlinked (IsLinked() says so); needs a
+  // current context.
+  static std::shared_ptr<ShaderProgram> BuildScreenPass(const std::string& fragment, const std::string& vertex);
 
   // Stores the size; makes no GL object.
   FBO(int width, int height);

@@ -43,10 +43,10 @@ class SharedData {
   static std::shared_ptr<ShaderProgram> GetShader(const std::string& name);
 
   // Built-in GLSL 1.50 sources (defined in BuiltInShaders.cpp), compiled with
-  // ShaderProgram::LoadFromString. The three full-screen passes take the
-  // position on attribute 0 ("vPosition") and the texture coordinate on 3
-  // ("vTexCoord") and sample the off-screen picture from unit 0
-  // ("rendered_texture").
+  // ShaderProgram::LoadFromString. The full-screen passes are built with
+  // FBO::BuildScreenPass (position and texture coordinate on the
+  // framebuffer's two attribute slots) and sample the off-screen picture from
+  // unit 0 ("rendered_texture").
   // Grey picture mixed half and half with noise fixed to the screen.
   static const char* const distort_whitenoise_frag;
   static const char* const distort_whitenoise_vert;

@@ -84,11 +84,11 @@ GLenum StoreState::PopTexWrapMode() {
 
 void StoreState::Reset() {
   blend_on = depth_on = cullface_on = lighting_on = depthmask_on = false;
-  texenvmode = kInitialTexEnvMode;
-  texcoordreplacemode = kInitialTexCoordReplace;
-  texwrapmode = kInitialTexWrapMode;
-  blendsrc = kInitialBlendSrc;
-  blenddest = kInitialBlendDest;
+  texenvmode = initial_tex_env_mode;
+  texcoordreplacemode = initial_tex_coord_replace;
+  texwrapmode = initial_tex_wrap_mode;
+  blendsrc = initial_blend_src;
+  blenddest = initial_blend_dest;
 }
 
 }  // namespace Utils

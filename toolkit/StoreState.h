@@ -40,22 +40,22 @@ class StoreState {
   static void Reset();
 
  private:
-  static constexpr GLenum kInitialTexEnvMode = GL_MODULATE;
-  static constexpr GLint kInitialTexCoordReplace = GL_FALSE;
-  static constexpr GLenum kInitialTexWrapMode = GL_CLAMP_TO_EDGE;
-  static constexpr GLenum kInitialBlendSrc = GL_ONE;
-  static constexpr GLenum kInitialBlendDest = GL_ZERO;
+  static constexpr GLenum initial_tex_env_mode = GL_MODULATE;
+  static constexpr GLint initial_tex_coord_replace = GL_FALSE;
+  static constexpr GLenum initial_tex_wrap_mode = GL_CLAMP_TO_EDGE;
+  static constexpr GLenum initial_blend_src = GL_ONE;
+  static constexpr GLenum initial_blend_dest = GL_ZERO;
 
   static inline bool blend_on = false;
   static inline bool depth_on = false;
   static inline bool cullface_on = false;
   static inline bool lighting_on = false;
   static inline bool depthmask_on = false;
-  static inline GLenum texenvmode = kInitialTexEnvMode;
-  static inline GLint texcoordreplacemode = kInitialTexCoordReplace;
-  static inline GLenum texwrapmode = kInitialTexWrapMode;
-  static inline GLenum blendsrc = kInitialBlendSrc;
-  static inline GLenum blenddest = kInitialBlendDest;
+  static inline GLenum texenvmode = initial_tex_env_mode;
+  static inline GLint texcoordreplacemode = initial_tex_coord_replace;
+  static inline GLenum texwrapmode = initial_tex_wrap_mode;
+  static inline GLenum blendsrc = initial_blend_src;
+  static inline GLenum blenddest = initial_blend_dest;
 };
 
 }  // namespace Utils

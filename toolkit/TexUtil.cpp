@@ -24,11 +24,11 @@ std::string OneLine(std::string text) {
 }
 
 void CheckPixelBudget(const std::string& path, std::uint32_t width, std::uint32_t height) {
-  if (std::uint64_t{width} * height <= Platform::kMaxPicturePixels) return;
+  if (std::uint64_t{width} * height <= Platform::max_picture_pixels) return;
   throw std::runtime_error(path + ": cannot load the image: it is " + std::to_string(width) + " x " +
                            std::to_string(height) + " pixels, more than the " +
-                           std::to_string(Platform::kMaxPicturePixels) + " (" + std::to_string(Platform::kMaxPictureSide) +
-                           " x " + std::to_string(Platform::kMaxPictureSide) + ") a picture may have");
+                           std::to_string(Platform::max_picture_pixels) + " (" + std::to_string(Platform::max_picture_side) +
+                           " x " + std::to_string(Platform::max_picture_side) + ") a picture may have");
 }
 
 }  // namespace

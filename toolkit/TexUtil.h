@@ -17,7 +17,7 @@ class TexUtil {
  public:
   // Decodes the image file (PNG or JPEG) and uploads it as CreateTextureFromBitmap
   // does. A missing or undecodable file, or a picture of more pixels than
-  // Platform::kMaxPicturePixels (checked on the header, before decoding),
+  // Platform::max_picture_pixels (checked on the header, before decoding),
   // throws std::runtime_error with one line "<path>: <reason>" before any GL
   // object is made. The decoder's warnings are reported as "<path>: ...".
   static GLuint CreateTextureFromFile(const std::string& path);

@@ -31,6 +31,10 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& file_name) 
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
+  // Editors that save UTF-8 "with signature" put a byte-order mark first; it
+  // is no part of the first line.
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
   std::vector<std::string> lines;
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -101,7 +105,7 @@ std::optional<std::string> MendUtf8(std::string_view text) {
     if (c.valid) {
       mended.append(text.substr(i, c.length));
     } else {
-      mended += kNotUtf8Glyph;
+      mended += not_utf8_glyph;
       changed = true;
     }
     i += c.length;
@@ -111,15 +115,12 @@ std::optional<std::string> MendUtf8(std::string_view text) {
 }
 
 std::string NotUtf8Message() {
-  return std::string("not UTF-8; each byte that is not is shown as \"") + kNotUtf8Glyph + "\"";
+  return std::string("not UTF-8; each byte that is not is shown as \"") + not_utf8_glyph + "\"";
 }
 
-bool IsBlankText(const std::vector<std::string>& lines, std::string_view byte_order_mark) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
-    if (i == 0 && line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
+bool IsBlankText(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
     if (!Trim(line).empty()) return false;
-  }
   return true;
 }
 

@@ -14,7 +14,8 @@ namespace Utils {
 // The file's lines without their line ends; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::string& file_name);
 
-// The lines of a text without their line ends.
+// The lines of a text without their line ends; a UTF-8 byte-order mark at
+// the start of the text is dropped.
 std::vector<std::string> SplitLines(std::string_view text);
 
 // Leading and trailing white space removed.
@@ -40,17 +41,17 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t at);
 
 // What the show's readers put in place of each byte that is not UTF-8: the
 // 8-bit fonts have no U+FFFD, and "?" reads as "something was here".
-inline constexpr char kNotUtf8Glyph = '?';
+inline constexpr char not_utf8_glyph = '?';
 
-// The text with each byte that is not valid UTF-8 replaced by kNotUtf8Glyph;
+// The text with each byte that is not valid UTF-8 replaced by not_utf8_glyph;
 // nullopt when the text is valid as it stands.
 std::optional<std::string> MendUtf8(std::string_view text);
 // How a reader reports a line it mended: "not UTF-8; ...".
 std::string NotUtf8Message();
 
-// True when the lines hold nothing but white space (and the byte-order mark
-// that may start the first): a file as empty as a missing one.
-bool IsBlankText(const std::vector<std::string>& lines, std::string_view byte_order_mark);
+// True when the lines hold nothing but white space: a file as empty as a
+// missing one (a byte-order mark is gone once the lines are split).
+bool IsBlankText(const std::vector<std::string>& lines);
 
 // Whole-field decimal numbers with an optional sign; nullopt for anything
 // else (empty, stray characters, out of range).

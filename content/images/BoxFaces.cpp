@@ -10,8 +10,8 @@ namespace Content {
 
 namespace {
 
-const Colour kInk{0.13, 0.15, 0.24};
-const Colour kStampRed{0.78, 0.13, 0.10};
+const Colour ink{0.13, 0.15, 0.24};
+const Colour stamp_red{0.78, 0.13, 0.10};
 
 // Giraffe head and neck in profile, facing left, for the courier's emblem:
 // one ink shape with its coat patches cut out. Fits a circle of radius 1.
@@ -57,7 +57,7 @@ void EmblemGiraffe(cairo_t* cr) {
 }
 
 void Wordmark(cairo_t* cr, double cx, double baseline, double scale) {
-  SetColour(cr, kInk);
+  SetColour(cr, ink);
   CentredText(cr, "LONGNECK", Face::SansCondensedBold, 74 * scale, cx, baseline, 1.0, 2 * scale);
   cairo_rectangle(cr, cx - 150 * scale, baseline + 14 * scale, 300 * scale, 5 * scale);
   cairo_fill(cr);
@@ -87,7 +87,7 @@ void PaintBoxFront(Canvas& c) {
   cairo_t* cr = c.Cr();
   PaintCardboard(c, 101);
   BeginInk(cr);
-  SetColour(cr, kInk);
+  SetColour(cr, ink);
   cairo_new_sub_path(cr);
   cairo_arc(cr, 256, 176, 104, 0, 2 * M_PI);
   cairo_set_line_width(cr, 12);
@@ -108,7 +108,7 @@ void PaintBoxSide(Canvas& c) {
   cairo_t* cr = c.Cr();
   PaintCardboard(c, 102);
   BeginInk(cr);
-  SetColour(cr, kInk);
+  SetColour(cr, ink);
   RoundedRect(cr, 146, 70, 220, 230, 16);
   cairo_set_line_width(cr, 8);
   cairo_stroke(cr);
@@ -142,7 +142,7 @@ void PaintBoxTop(Canvas& c) {
   cairo_save(cr);
   cairo_translate(cr, 108, 300);
   cairo_rotate(cr, -0.16);
-  SetColour(cr, kStampRed);
+  SetColour(cr, stamp_red);
   RoundedRect(cr, -84, -60, 168, 120, 10);
   cairo_set_line_width(cr, 6);
   cairo_stroke(cr);
@@ -156,7 +156,7 @@ void PaintBoxTop(Canvas& c) {
   cairo_save(cr);
   cairo_translate(cr, 396, 120);
   cairo_scale(cr, 0.45, 0.45);
-  SetColour(cr, kInk);
+  SetColour(cr, ink);
   UpArrows(cr, 0, -90, 180);
   cairo_restore(cr);
   EndInk(cr, 203, 0.85);

@@ -16,11 +16,11 @@ namespace Content {
 
 namespace {
 
-constexpr int kColumns = 4;
-constexpr int kTile = 560;       // picture area of one tile
-constexpr int kLabel = 44;       // caption strip below it
-constexpr int kGap = 24;
-constexpr int kTitle = 80;
+constexpr int columns = 4;
+constexpr int tile = 560;  // picture area of one tile
+constexpr int label = 44;  // caption strip below it
+constexpr int gap = 24;
+constexpr int title = 80;
 
 // The decoded file as a cairo surface (premultiplied ARGB).
 cairo_surface_t* LoadPicture(const std::string& path) {
@@ -63,10 +63,10 @@ void DrawTile(cairo_t* cr, const ImageEntry& entry, cairo_surface_t* picture, do
   int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
   // Small pictures are enlarged by whole steps (pixels stay sharp), the rest
   // scaled smoothly to fill the tile.
-  double scale = std::min(static_cast<double>(kTile) / w, static_cast<double>(kTile) / h);
+  double scale = std::min(static_cast<double>(tile) / w, static_cast<double>(tile) / h);
   if (scale >= 2) scale = std::floor(scale);
   double dw = w * scale, dh = h * scale;
-  double px = x + (kTile - dw) / 2, py = y + (kTile - dh) / 2;
+  double px = x + (tile - dw) / 2, py = y + (tile - dh) / 2;
   Checkerboard(cr, px, py, dw, dh);
   cairo_save(cr);
   cairo_translate(cr, px, py);
@@ -81,7 +81,7 @@ void DrawTile(cairo_t* cr, const ImageEntry& entry, cairo_surface_t* picture, do
                 scale > 1 ? "   (enlarged)" : scale < 1 ? "   (reduced)" : "");
   UseFace(cr, Face::Sans, 20);
   cairo_set_source_rgb(cr, 0.92, 0.9, 0.85);
-  cairo_move_to(cr, x + 4, y + kTile + 30);
+  cairo_move_to(cr, x + 4, y + tile + 30);
   cairo_show_text(cr, caption);
 }
 
@@ -89,20 +89,20 @@ void DrawTile(cairo_t* cr, const ImageEntry& entry, cairo_surface_t* picture, do
 
 void WriteContactSheet(const std::filesystem::path& folder, const std::string& path) {
   const std::vector<ImageEntry>& catalog = Catalog();
-  int rows = (static_cast<int>(catalog.size()) + kColumns - 1) / kColumns;
-  Canvas sheet(kGap + kColumns * (kTile + kGap), kTitle + rows * (kTile + kLabel + kGap));
+  int rows = (static_cast<int>(catalog.size()) + columns - 1) / columns;
+  Canvas sheet(gap + columns * (tile + gap), title + rows * (tile + label + gap));
   cairo_t* cr = sheet.Cr();
   cairo_set_source_rgb(cr, 0.13, 0.12, 0.12);
   cairo_paint(cr);
   UseFace(cr, Face::SansBold, 34);
   cairo_set_source_rgb(cr, 0.95, 0.62, 0.3);
-  cairo_move_to(cr, kGap, 52);
+  cairo_move_to(cr, gap, 52);
   cairo_show_text(cr, "Copper Kettle Engine: the show's images");
 
   for (size_t i = 0; i < catalog.size(); ++i) {
     cairo_surface_t* picture = LoadPicture((folder / catalog[i].name).string());
-    double x = kGap + static_cast<double>(i % kColumns) * (kTile + kGap);
-    double y = kTitle + static_cast<double>(i / kColumns) * (kTile + kLabel + kGap);
+    double x = gap + static_cast<double>(i % columns) * (tile + gap);
+    double y = title + static_cast<double>(i / columns) * (tile + label + gap);
     DrawTile(cr, catalog[i], picture, x, y);
     cairo_surface_destroy(picture);
   }

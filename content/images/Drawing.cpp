@@ -130,9 +130,9 @@ cairo_pattern_t* GiraffeSkinPattern(double scale) {
 
 namespace {
 
-const Colour kOutline{0.24, 0.12, 0.04};
-const Colour kHoof{0.16, 0.10, 0.06};
-const Colour kMane{0.42, 0.22, 0.08};
+const Colour outline{0.24, 0.12, 0.04};
+const Colour hoof{0.16, 0.10, 0.06};
+const Colour mane{0.42, 0.22, 0.08};
 
 void Torso(cairo_t* cr) {
   cairo_move_to(cr, -40, -38);
@@ -181,7 +181,7 @@ void Hoof(cairo_t* cr, double x, double width) {
   cairo_line_to(cr, x + width / 2 + 1.5, 171);
   cairo_line_to(cr, x - width / 2 - 2.5, 171);
   cairo_close_path(cr);
-  SetColour(cr, kHoof);
+  SetColour(cr, hoof);
   cairo_fill(cr);
 }
 
@@ -192,7 +192,7 @@ void FillCoat(cairo_t* cr, cairo_pattern_t* skin, double darken) {
     cairo_set_source_rgba(cr, 0.1, 0.05, 0.0, darken);
     cairo_fill_preserve(cr);
   }
-  SetColour(cr, kOutline);
+  SetColour(cr, outline);
   cairo_set_line_width(cr, 2.5);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
@@ -219,7 +219,7 @@ void DrawLegs(cairo_t* cr, cairo_pattern_t* skin, bool far_side) {
     cairo_pattern_destroy(pale);
     cairo_restore(cr);
     Leg(cr, l.x0, l.y0, l.kx, l.ky, l.x1, 22, 8);
-    SetColour(cr, kOutline);
+    SetColour(cr, outline);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     Hoof(cr, l.x1, 8);
@@ -238,7 +238,7 @@ void DrawNinjaGear(cairo_t* cr) {
   cairo_curve_to(cr, -58, -170, -80, -182, -97, -196);
   cairo_close_path(cr);
   cairo_fill_preserve(cr);
-  SetColour(cr, kOutline);
+  SetColour(cr, outline);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
   // Band round the forehead, and its knot.
@@ -278,11 +278,11 @@ void DrawGiraffe(cairo_t* cr, cairo_pattern_t* skin, bool ninja) {
   // Tail, with its dark tuft.
   cairo_move_to(cr, 68, -12);
   cairo_curve_to(cr, 80, 10, 78, 40, 80, 62);
-  SetColour(cr, kOutline);
+  SetColour(cr, outline);
   cairo_set_line_width(cr, 3.5);
   cairo_stroke(cr);
   Ellipse(cr, 80, 70, 4.5, 10);
-  SetColour(cr, kHoof);
+  SetColour(cr, hoof);
   cairo_fill(cr);
 
   Neck(cr);
@@ -290,7 +290,7 @@ void DrawGiraffe(cairo_t* cr, cairo_pattern_t* skin, bool ninja) {
   // Short mane along the back of the neck.
   cairo_move_to(cr, -40, -44);
   cairo_curve_to(cr, -70, -86, -90, -146, -102, -198);
-  SetColour(cr, kMane);
+  SetColour(cr, mane);
   cairo_set_line_width(cr, 6);
   const double tufts[] = {3, 2.5};
   cairo_set_dash(cr, tufts, 2, 0);
@@ -309,7 +309,7 @@ void DrawGiraffe(cairo_t* cr, cairo_pattern_t* skin, bool ninja) {
   cairo_fill(cr);
   cairo_pattern_destroy(shade);
   Torso(cr);
-  SetColour(cr, kOutline);
+  SetColour(cr, outline);
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
 
@@ -323,7 +323,7 @@ void DrawGiraffe(cairo_t* cr, cairo_pattern_t* skin, bool ninja) {
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
     Ellipse(cr, -108 + dx * 1.2, -232, 4.5, 4.5);
-    SetColour(cr, kHoof);
+    SetColour(cr, hoof);
     cairo_fill(cr);
   }
   // Ear, pointing back.
@@ -334,7 +334,7 @@ void DrawGiraffe(cairo_t* cr, cairo_pattern_t* skin, bool ninja) {
   cairo_restore(cr);
   SetColour(cr, {0.85, 0.66, 0.40});
   cairo_fill_preserve(cr);
-  SetColour(cr, kOutline);
+  SetColour(cr, outline);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
 
@@ -351,12 +351,12 @@ void DrawGiraffe(cairo_t* cr, cairo_pattern_t* skin, bool ninja) {
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(pale);
   cairo_restore(cr);
-  SetColour(cr, kOutline);
+  SetColour(cr, outline);
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
   // Nostril and mouth.
   Ellipse(cr, -161, -181, 2.5, 1.6);
-  SetColour(cr, kOutline);
+  SetColour(cr, outline);
   cairo_fill(cr);
   cairo_move_to(cr, -166, -170);
   cairo_curve_to(cr, -160, -168, -154, -168, -148, -170);

@@ -12,9 +12,9 @@ namespace Content {
 
 namespace {
 
-constexpr int kGrid = 16;
-constexpr int kSuper = 4;          // glyphs are drawn at 4 x 4 samples per pixel
-constexpr double kEdgeRoom = 1.0;  // pixels kept free for antialiasing at the box edge
+constexpr int grid = 16;
+constexpr int super = 4;           // glyphs are drawn at 4 x 4 samples per pixel
+constexpr double edge_room = 1.0;  // pixels kept free for antialiasing at the box edge
 
 std::string Utf8(int code) {
   std::string s;
@@ -27,7 +27,7 @@ std::string Utf8(int code) {
   return s;
 }
 
-// Coverage of one cell at kSuper samples per pixel, row-major, 0..1.
+// Coverage of one cell at super samples per pixel, row-major, 0..1.
 struct Mask {
   int side = 0;
   std::vector<float> v;
@@ -56,7 +56,7 @@ void SetGlyphFont(cairo_t* cr, const SheetStyle& style, double size, double x_sc
 }
 
 // Fits the ink of the printable ASCII codes, thickened by the emboldening
-// stroke, into the inner box with kEdgeRoom to spare, and centres that band.
+// stroke, into the inner box with edge_room to spare, and centres that band.
 Layout MeasureLayout(const SheetStyle& style, int cell) {
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 8, 8);
   cairo_t* cr = cairo_create(scratch);
@@ -73,11 +73,11 @@ Layout MeasureLayout(const SheetStyle& style, int cell) {
 
   ascent += style.embolden / 2;
   descent += style.embolden / 2;
-  double room = InnerEnd(cell) - InnerBegin(cell) - 2 * kEdgeRoom;
+  double room = InnerEnd(cell) - InnerBegin(cell) - 2 * edge_room;
   Layout layout;
   layout.cell = cell;
   layout.size = room / (ascent + descent);
-  layout.baseline = InnerBegin(cell) + kEdgeRoom + ascent * layout.size;
+  layout.baseline = InnerBegin(cell) + edge_room + ascent * layout.size;
   return layout;
 }
 
@@ -85,10 +85,10 @@ Layout MeasureLayout(const SheetStyle& style, int cell) {
 // ink, on the sheet's baseline. `scale` shrinks it about the baseline and
 // `x_scale` narrows it, for the few glyphs that would leave the box.
 Mask DrawGlyph(int code, const SheetStyle& style, const Layout& layout, double scale, double x_scale) {
-  int side = layout.cell * kSuper;
+  int side = layout.cell * super;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, side, side);
   cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, kSuper, kSuper);
+  cairo_scale(cr, super, super);
   double size = layout.size * scale;
   SetGlyphFont(cr, style, size, x_scale);
   std::string text = Utf8(code);
@@ -167,7 +167,7 @@ void Ink(Mask& m, int code, const SheetStyle& style, int lo, int hi) {
   Rng rng(style.seed * 7919 + static_cast<std::uint64_t>(code));
   const double period = m.side;
 
-  BoxBlur(m, kSuper);
+  BoxBlur(m, super);
   for (int y = 0; y < m.side; ++y)
     for (int x = 0; x < m.side; ++x) {
       double wobble = edge.Fractal(x / period * 6, y / period * 6, 3) - 0.5;
@@ -186,20 +186,20 @@ void Ink(Mask& m, int code, const SheetStyle& style, int lo, int hi) {
         if (m.at(x, y) > 0.9f && m.at(x, y + 1) < 0.1f) spots.emplace_back(x, y);
     if (spots.empty()) break;
     auto [x, y] = spots[static_cast<size_t>(rng.Below(static_cast<int>(spots.size())))];
-    double width = rng.Range(0.55, 0.9) * kSuper;
+    double width = rng.Range(0.55, 0.9) * super;
     double drop = width * 1.35;
     double room = hi - 1 - y - 2 * drop;
-    double length = std::min(rng.Range(1.5, 5.0) * kSuper, room);
-    if (length < kSuper) continue;
+    double length = std::min(rng.Range(1.5, 5.0) * super, room);
+    if (length < super) continue;
     for (double t = 0; t <= length; t += 0.5) StampDisc(m, x + 0.5, y + t, width * (1.0 - 0.25 * t / length));
     StampDisc(m, x + 0.5, y + length + drop * 0.6, drop);
   }
 
   int dots = rng.Below(3);
   for (int i = 0; i < dots; ++i) {
-    double r = rng.Range(0.35, 0.8) * kSuper;
-    double cx = rng.Range(ink.left - 2.5 * kSuper, ink.right + 2.5 * kSuper);
-    double cy = rng.Range(ink.top, ink.bottom + 1.5 * kSuper);
+    double r = rng.Range(0.35, 0.8) * super;
+    double cx = rng.Range(ink.left - 2.5 * super, ink.right + 2.5 * super);
+    double cy = rng.Range(ink.top, ink.bottom + 1.5 * super);
     cx = std::clamp(cx, lo + r + 1, hi - r - 2);
     cy = std::clamp(cy, lo + r + 1, hi - r - 2);
     StampDisc(m, cx, cy, r);
@@ -211,12 +211,12 @@ void Ink(Mask& m, int code, const SheetStyle& style, int lo, int hi) {
       m.at(x, y) *= static_cast<float>(0.8 + 0.2 * grain.Fractal(x / period * 16, y / period * 16, 2));
 }
 
-// Averages kSuper x kSuper samples into one alpha per pixel.
+// Averages super x super samples into one alpha per pixel.
 std::vector<float> Downsample(const Mask& m, int cell) {
   std::vector<float> alpha(static_cast<size_t>(cell) * cell, 0.0f);
   for (int y = 0; y < m.side; ++y)
-    for (int x = 0; x < m.side; ++x) alpha[(y / kSuper) * cell + x / kSuper] += m.at(x, y);
-  for (float& a : alpha) a /= kSuper * kSuper;
+    for (int x = 0; x < m.side; ++x) alpha[(y / super) * cell + x / super] += m.at(x, y);
+  for (float& a : alpha) a /= super * super;
   return alpha;
 }
 
@@ -239,7 +239,7 @@ std::vector<float> FittedGlyph(int code, const SheetStyle& style, const Layout& 
   double scale = 1.0, x_scale = 1.0;
   for (int attempt = 0; attempt < 16; ++attempt) {
     Mask mask = DrawGlyph(code, style, layout, scale, x_scale);
-    if (style.inked) Ink(mask, code, style, lo * kSuper, hi * kSuper);
+    if (style.inked) Ink(mask, code, style, lo * super, hi * super);
     std::vector<float> alpha = Downsample(mask, layout.cell);
     Bounds b = PixelBounds(alpha, layout.cell);
     if (b.Empty()) throw std::logic_error("code " + std::to_string(code) + " has no glyph in the font");
@@ -264,16 +264,16 @@ int InnerBegin(int cell) { return static_cast<int>(std::ceil(cell * 0.1 - 1e-9))
 int InnerEnd(int cell) { return static_cast<int>(std::floor(cell * 0.9 + 1e-9)); }
 
 void PaintFontSheet(Canvas& sheet, const SheetStyle& style) {
-  if (sheet.Width() != sheet.Height() || sheet.Width() % kGrid != 0)
+  if (sheet.Width() != sheet.Height() || sheet.Width() % grid != 0)
     throw std::logic_error("a font sheet must be square with a side divisible by 16");
-  const int cell = sheet.Width() / kGrid;
+  const int cell = sheet.Width() / grid;
   Layout layout = MeasureLayout(style, cell);
 
   sheet.Flush();
-  for (int code = 0; code < kGrid * kGrid; ++code) {
+  for (int code = 0; code < grid * grid; ++code) {
     if (IsBlankCode(code)) continue;
     std::vector<float> alpha = FittedGlyph(code, style, layout);
-    int ox = (code % kGrid) * cell, oy = (code / kGrid) * cell;
+    int ox = (code % grid) * cell, oy = (code / grid) * cell;
     for (int y = 0; y < cell; ++y) {
       std::uint32_t* row = sheet.Row(oy + y);
       for (int x = 0; x < cell; ++x) row[ox + x] = PremultipliedPixel(1, 1, 1, alpha[y * cell + x]);

@@ -11,15 +11,15 @@ namespace Content {
 
 namespace {
 
-constexpr double kGripX = 173, kGripY = 188;  // in the sign's pixels
-constexpr double kStickSlope = 0.2;           // x per y: the stick leans a little
-constexpr double kStickWidth = 10;
-const Colour kLine{0.13, 0.10, 0.10};
+constexpr double grip_x = 173, grip_y = 188;  // in the sign's pixels
+constexpr double stick_slope = 0.2;           // x per y: the stick leans a little
+constexpr double stick_width = 10;
+const Colour line{0.13, 0.10, 0.10};
 
-double StickX(double y) { return kGripX + (y - kGripY) * kStickSlope; }
+double StickX(double y) { return grip_x + (y - grip_y) * stick_slope; }
 
 void Outline(cairo_t* cr, double width) {
-  SetColour(cr, kLine);
+  SetColour(cr, line);
   cairo_set_line_width(cr, width);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
@@ -29,7 +29,7 @@ void Outline(cairo_t* cr, double width) {
 // cloth colour on top, so it reads as an outlined arm.
 void Sleeve(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
             Colour cloth) {
-  for (auto [colour, width] : {std::pair{kLine, 10.0}, std::pair{cloth, 7.0}}) {
+  for (auto [colour, width] : {std::pair{line, 10.0}, std::pair{cloth, 7.0}}) {
     cairo_move_to(cr, x0, y0);
     cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
     SetColour(cr, colour);
@@ -48,8 +48,8 @@ void PaintSign(Canvas& c) {
   const double top = 96, end = 189;
   cairo_move_to(cr, StickX(top), top);
   cairo_line_to(cr, StickX(end), end);
-  SetColour(cr, kLine);
-  cairo_set_line_width(cr, kStickWidth + 3);
+  SetColour(cr, line);
+  cairo_set_line_width(cr, stick_width + 3);
   cairo_stroke(cr);
   cairo_pattern_t* wood = cairo_pattern_create_linear(StickX(150) - 5, 150, StickX(150) + 5, 149);
   cairo_pattern_add_color_stop_rgb(wood, 0, 0.86, 0.66, 0.40);
@@ -57,7 +57,7 @@ void PaintSign(Canvas& c) {
   cairo_move_to(cr, StickX(top), top);
   cairo_line_to(cr, StickX(end), end);
   cairo_set_source(cr, wood);
-  cairo_set_line_width(cr, kStickWidth);
+  cairo_set_line_width(cr, stick_width);
   cairo_stroke(cr);
   cairo_pattern_destroy(wood);
   for (double y : {140.0, 158.0, 171.0}) {  // wood grain
@@ -94,7 +94,7 @@ void PaintDude(Canvas& c, int frame) {
   for (double x : {37.0, 49.0}) {
     cairo_move_to(cr, x, 78);
     cairo_line_to(cr, x - 1, 100);
-    SetColour(cr, kLine);
+    SetColour(cr, line);
     cairo_set_line_width(cr, 11);
     cairo_stroke(cr);
     cairo_move_to(cr, x, 78);
@@ -156,7 +156,7 @@ void PaintDude(Canvas& c, int frame) {
       cairo_set_source_rgb(cr, 1, 1, 1);
       cairo_fill(cr);
       Ellipse(cr, x - 0.9, 22.2, 1.4, 1.6);
-      SetColour(cr, kLine);
+      SetColour(cr, line);
       cairo_fill(cr);
     }
     cairo_move_to(cr, 33, 32);

@@ -11,13 +11,13 @@ namespace Content {
 
 namespace {
 
-const Colour kLine{0.07, 0.09, 0.06};
-const Colour kSkin{0.56, 0.69, 0.45};
-const Colour kSkinDark{0.36, 0.48, 0.30};
-const Colour kShirt{0.42, 0.36, 0.48};
+const Colour line{0.07, 0.09, 0.06};
+const Colour skin_colour{0.56, 0.69, 0.45};
+const Colour skin_dark{0.36, 0.48, 0.30};
+const Colour shirt{0.42, 0.36, 0.48};
 
 void StrokeLine(cairo_t* cr, double width) {
-  SetColour(cr, kLine);
+  SetColour(cr, line);
   cairo_set_line_width(cr, width);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
@@ -38,27 +38,27 @@ void Arm(cairo_t* cr) {
   cairo_line_to(cr, 396, 296);
   cairo_curve_to(cr, 430, 304, 470, 320, 500, 350);
   cairo_close_path(cr);
-  FillAndOutline(cr, kShirt, 3);
+  FillAndOutline(cr, shirt, 3);
   // Forearm and limp hand.
   cairo_move_to(cr, 398, 262);
   cairo_curve_to(cr, 360, 256, 330, 254, 300, 256);
   cairo_line_to(cr, 302, 282);
   cairo_curve_to(cr, 330, 284, 360, 288, 396, 292);
   cairo_close_path(cr);
-  FillAndOutline(cr, kSkin, 3);
+  FillAndOutline(cr, skin_colour, 3);
   cairo_move_to(cr, 306, 250);
   cairo_curve_to(cr, 280, 246, 262, 252, 256, 262);
   cairo_curve_to(cr, 262, 280, 282, 292, 306, 288);
   cairo_close_path(cr);
-  FillAndOutline(cr, kSkin, 3);
+  FillAndOutline(cr, skin_colour, 3);
   const double fingers[][4] = {{262, 256, 228, 270}, {260, 266, 226, 288}, {264, 276, 234, 304}, {274, 284, 252, 312}};
   for (const auto& f : fingers) {
     cairo_move_to(cr, f[0], f[1]);
     cairo_curve_to(cr, (f[0] + f[2]) / 2, f[1] + 2, f[2] + 4, (f[1] + f[3]) / 2, f[2], f[3]);
-    SetColour(cr, kLine);
+    SetColour(cr, line);
     cairo_set_line_width(cr, 12);
     cairo_stroke_preserve(cr);
-    SetColour(cr, kSkin);
+    SetColour(cr, skin_colour);
     cairo_set_line_width(cr, 7);
     cairo_stroke(cr);
   }
@@ -88,17 +88,17 @@ void Head(cairo_t* cr) {
   cairo_curve_to(cr, 118, -30, 124, 10, 104, 22);
   cairo_curve_to(cr, 108, 10, 100, 6, 104, -2);
   cairo_curve_to(cr, 100, -6, 96, -8, 94, 10);
-  FillAndOutline(cr, kSkin, 3);
+  FillAndOutline(cr, skin_colour, 3);
 
   // Sunken sockets; one big staring eye, one half shut.
   Ellipse(cr, -38, -18, 30, 26);
   Ellipse(cr, 36, -12, 24, 20);
-  SetColour(cr, kSkinDark);
+  SetColour(cr, skin_dark);
   cairo_fill(cr);
   Ellipse(cr, -38, -18, 22, 21);
   FillAndOutline(cr, {0.95, 0.93, 0.78}, 2.5);
   Ellipse(cr, -42, -14, 5, 5);
-  SetColour(cr, kLine);
+  SetColour(cr, line);
   cairo_fill(cr);
   for (double a : {-0.6, 0.4, 1.9}) {  // red veins
     cairo_move_to(cr, -38 + 21 * std::cos(a), -18 + 20 * std::sin(a));
@@ -110,19 +110,19 @@ void Head(cairo_t* cr) {
   Ellipse(cr, 36, -10, 15, 12);
   FillAndOutline(cr, {0.92, 0.9, 0.7}, 2.5);
   Ellipse(cr, 33, -8, 4, 4);
-  SetColour(cr, kLine);
+  SetColour(cr, line);
   cairo_fill(cr);
   cairo_move_to(cr, 19, -16);  // drooping lid
   cairo_curve_to(cr, 28, -26, 46, -24, 52, -12);
   cairo_line_to(cr, 52, -8);
   cairo_curve_to(cr, 40, -14, 28, -12, 19, -6);
   cairo_close_path(cr);
-  FillAndOutline(cr, kSkinDark, 2.5);
+  FillAndOutline(cr, skin_dark, 2.5);
 
   // Nose holes and a gaping mouth with crooked teeth.
   Ellipse(cr, -4, 24, 4, 6);
   Ellipse(cr, 8, 24, 4, 6);
-  SetColour(cr, kLine);
+  SetColour(cr, line);
   cairo_fill(cr);
   cairo_move_to(cr, -46, 50);
   cairo_curve_to(cr, -20, 40, 22, 42, 46, 50);
@@ -185,13 +185,13 @@ void PaintZombie(Canvas& c) {
   cairo_line_to(cr, 660, 290);
   cairo_curve_to(cr, 730, 300, 780, 340, 790, 420);
   cairo_close_path(cr);
-  FillAndOutline(cr, kShirt, 3.5);
+  FillAndOutline(cr, shirt, 3.5);
   cairo_move_to(cr, 560, 250);
   cairo_line_to(cr, 570, 310);
   cairo_line_to(cr, 650, 310);
   cairo_line_to(cr, 656, 250);
   cairo_close_path(cr);
-  FillAndOutline(cr, kSkinDark, 3);
+  FillAndOutline(cr, skin_dark, 3);
   cairo_move_to(cr, 556, 292);  // torn collar
   cairo_line_to(cr, 590, 340);
   cairo_line_to(cr, 612, 318);

@@ -10,15 +10,15 @@ using glm::dvec3;
 
 // Skin scale: one repeat of the patch image covers 1.1 m of hide, so a patch
 // is about a hand wide, as on the real animal.
-constexpr double kSkinRepeatsPerMetre = 1.0 / 1.1;
+constexpr double skin_repeats_per_metre = 1.0 / 1.1;
 
 // Height of the model from the sole of the hooves to the ossicone tips.
-constexpr double kModelHeight = 5.35;
+constexpr double model_height = 5.35;
 
 // The middle of the animal seen from above (between chest and rump, under
 // the withers): the turning axis of the big one and the standing point of the
 // small one.
-constexpr double kMiddleZ = 0.45;
+constexpr double middle_z = 0.45;
 
 TubeShape Tube(std::vector<SpinePoint> spine, int around, const GiraffeDetail& d, int u_repeats) {
   TubeShape s;
@@ -27,7 +27,7 @@ TubeShape Tube(std::vector<SpinePoint> spine, int around, const GiraffeDetail& d
   s.per_span = d.per_span;
   s.cap_rings = d.cap_rings;
   s.u_repeats = u_repeats;
-  s.v_per_unit = kSkinRepeatsPerMetre;
+  s.v_per_unit = skin_repeats_per_metre;
   return s;
 }
 
@@ -51,21 +51,21 @@ void AddBody(Mesh& m, const GiraffeDetail& d) {
 }
 
 // Neck: deep front to back at the shoulders, narrow from side to side.
-const std::vector<SpinePoint> kNeck = {
+const std::vector<SpinePoint> neck = {
     {dvec3(0.0, 2.75, 0.55), 0.30, 0.50}, {dvec3(0.0, 3.30, 0.92), 0.25, 0.36}, {dvec3(0.0, 3.95, 1.22), 0.18, 0.24},
     {dvec3(0.0, 4.55, 1.47), 0.14, 0.18}, {dvec3(0.0, 4.92, 1.62), 0.12, 0.15},
 };
 
 void AddNeck(Mesh& m, const GiraffeDetail& d) {
-  AddTube(m, Tube(kNeck, d.neck_around, d, 2));
+  AddTube(m, Tube(neck, d.neck_around, d, 2));
   if (!d.mane) return;
   // The short mane runs along the back of the neck, from the withers to the
   // poll: a thin crest standing out of the neck's rear edge.
   std::vector<SpinePoint> crest;
-  for (size_t i = 1; i < kNeck.size(); ++i) {
-    const dvec3 along = glm::normalize(kNeck[std::min(i + 1, kNeck.size() - 1)].centre - kNeck[i - 1].centre);
+  for (size_t i = 1; i < neck.size(); ++i) {
+    const dvec3 along = glm::normalize(neck[std::min(i + 1, neck.size() - 1)].centre - neck[i - 1].centre);
     const dvec3 back = glm::normalize(glm::cross(along, dvec3(1.0, 0.0, 0.0)));
-    crest.push_back({kNeck[i].centre + back * (kNeck[i].half_depth * 0.93), 0.03, 0.06});
+    crest.push_back({neck[i].centre + back * (neck[i].half_depth * 0.93), 0.03, 0.06});
   }
   TubeShape mane = Tube(crest, d.thin_around, d, 1);
   mane.cap_length = 2.0;
@@ -189,10 +189,10 @@ Mesh MakeBigGiraffe() {
   // 8 units tall with the hooves at y = -3.5: seen from 14 units away through
   // the show's 45 degree lens the animal fills most of the frame's height and
   // stays clear of the caption along the top, at every angle of its turn.
-  constexpr double kHeight = 8.0;
-  constexpr double kHoofY = -3.5;
-  const double scale = kHeight / kModelHeight;
-  Reframe(m, dvec3(0.0, -kHoofY / scale, kMiddleZ), scale);
+  constexpr double height = 8.0;
+  constexpr double hoof_y = -3.5;
+  const double scale = height / model_height;
+  Reframe(m, dvec3(0.0, -hoof_y / scale, middle_z), scale);
   return m;
 }
 
@@ -202,7 +202,7 @@ Mesh MakeSmallGiraffe() {
       .thin_around = 4, .per_span = 1, .cap_rings = 2, .mane = false,
   };
   Mesh m = MakeGiraffe(detail);
-  Reframe(m, dvec3(0.0, 0.0, kMiddleZ), 1.0 / kModelHeight);
+  Reframe(m, dvec3(0.0, 0.0, middle_z), 1.0 / model_height);
   return m;
 }
 

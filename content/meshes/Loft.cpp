@@ -16,9 +16,9 @@ struct Ring {
   double half_depth;
 };
 
-constexpr double kPoleRadius = 1e-9;  // a ring this small is the tip of a round cap
+constexpr double pole_radius = 1e-9;  // a ring this small is the tip of a round cap
 
-bool IsPole(const Ring& r) { return r.half_width < kPoleRadius && r.half_depth < kPoleRadius; }
+bool IsPole(const Ring& r) { return r.half_width < pole_radius && r.half_depth < pole_radius; }
 
 // Centre and half axes as one value, so a single spline carries all of them.
 struct SpineValue {
@@ -203,9 +203,9 @@ class TubeBuilder {
       for (size_t k : {a, b, c, d}) mesh.indices.push_back(static_cast<std::uint32_t>(k));
       return;
     }
-    constexpr double kDegenerate = 1e-14;
-    if (glm::length(n1) > kDegenerate) EmitTriangle(a, b, c);
-    if (glm::length(n2) > kDegenerate) EmitTriangle(a, c, d);
+    constexpr double degenerate = 1e-14;
+    if (glm::length(n1) > degenerate) EmitTriangle(a, b, c);
+    if (glm::length(n2) > degenerate) EmitTriangle(a, c, d);
   }
 
   Mesh& mesh;

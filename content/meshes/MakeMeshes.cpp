@@ -13,9 +13,9 @@ namespace {
 // The loader keeps 16-bit offsets and indices: a mesh past them would load
 // as garbage, so the build stops instead.
 bool WithinLoaderLimits(const std::string& name, const Content::Mesh& mesh) {
-  if (mesh.vertices.size() <= Content::kMaxPositions) return true;
+  if (mesh.vertices.size() <= Content::max_positions) return true;
   std::fprintf(stderr, "make_meshes: %s has %zu positions; the loader holds at most %zu\n", name.c_str(),
-               mesh.vertices.size(), Content::kMaxPositions);
+               mesh.vertices.size(), Content::max_positions);
   return false;
 }
 

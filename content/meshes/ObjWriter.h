@@ -10,8 +10,8 @@ namespace Content {
 
 // The limits the show's loader can hold: 16-bit offsets of 3 floats per
 // position or normal, and 16-bit element indices.
-constexpr size_t kMaxPositions = 21846;
-constexpr size_t kMaxIndexedVertices = 65536;
+constexpr size_t max_positions = 21846;
+constexpr size_t max_indexed_vertices = 65536;
 
 // Text of the file: header lines (each written after "# "), then the mesh.
 // Numbers carry five decimals and never depend on the user's locale, so the

@@ -7,7 +7,7 @@ namespace Content {
 Mesh MakeTunnelTube() {
   // Radius 1, drawn scaled by 1.5: wide enough that, with the eye 0.6 in
   // front of the mouth, the walls reach past the corners of the near plane.
-  constexpr double kRadius = 1.0;
+  constexpr double radius = 1.0;
   // The tunnel colours rings at z >= -5 bright and deeper ones black and
   // blends between rings, so the ring spacing sets the fade: rings every
   // unit down to -5, the first black ring at -7. Rings deeper than -15 are
@@ -16,7 +16,7 @@ Mesh MakeTunnelTube() {
   const double ring_z[] = {0.0, -1.0, -2.0, -3.0, -4.0, -5.0, -7.0, -10.0, -13.0, -16.0, -18.0};
 
   TubeShape tube;
-  for (double z : ring_z) tube.spine.push_back({glm::dvec3(0.0, 0.0, z), kRadius, kRadius});
+  for (double z : ring_z) tube.spine.push_back({glm::dvec3(0.0, 0.0, z), radius, radius});
   tube.around = 32;
   tube.per_span = 1;  // straight: the rings are the control points
   tube.start = Cap::Open;

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
+#include "show/stage/ActorTimer.h"
+
 namespace Music {
 
 constexpr int sample_rate = 44100;
-constexpr int ms_per_beat = 416;
+constexpr int ms_per_beat = ActorTimer::beat_period_ms;
 constexpr int beats_per_bar = 4;
 constexpr int ms_per_bar = ms_per_beat * beats_per_bar;
 

@@ -31,8 +31,11 @@ class ActorTimer {
   // beat_interval beats. overwrite has no effect on the result.
   bool IsOnBeat(std::int32_t beat_interval, bool overwrite = false) const;
 
-  // The beat period the windows use. 60000 / 144 is 416.67, but the windows
-  // are measured in whole milliseconds of 416 and the music is made to match.
+  // The music's tempo, which the window sets as Bpm while loading.
+  static constexpr std::int32_t music_bpm = 144;
+  // The beat period the windows use. 60000 / music_bpm is 416.67, but the
+  // windows are measured in whole milliseconds of 416 and the music is made
+  // to match.
   static constexpr std::int32_t beat_period_ms = 416;
   static constexpr std::int32_t beat_window_half_ms = 18;
 

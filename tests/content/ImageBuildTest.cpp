@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The tool is built beside the run tree's parent, under content/images.
-const fs::path kTool = fs::path(KETTLE_RUN_DIR).parent_path() / "content" / "images" / "make_images";
+const fs::path tool = fs::path(KETTLE_RUN_DIR).parent_path() / "content" / "images" / "make_images";
 
 class ScratchDir {
  public:
@@ -48,7 +48,7 @@ std::map<std::string, std::string> FilesIn(const fs::path& dir) {
 }
 
 int RunTool(const std::string& args, const fs::path& log) {
-  std::string command = "'" + kTool.string() + "' " + args + " >'" + log.string() + "' 2>&1";
+  std::string command = "'" + tool.string() + "' " + args + " >'" + log.string() + "' 2>&1";
   return std::system(command.c_str());
 }
 

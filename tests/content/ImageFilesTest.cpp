@@ -67,7 +67,7 @@ struct FileCase {
 // Sizes the show relies on: the impact sheet is read as 512 x 512, the logo
 // is cut into 300 x 94 particles, the sign and the figure are drawn as quads
 // of exactly their pixel size. The rest may be any size in the right shape.
-const FileCase kFiles[] = {
+const FileCase files[] = {
     {"giraffpels.png", 0, 0, 1, 1, Alpha::Opaque},
     {"pebbo.png", 0, 0, 1, 1, Alpha::Blended},
     {"smoke.png", 0, 0, 1, 1, Alpha::Blended},
@@ -87,7 +87,7 @@ const FileCase kFiles[] = {
 };
 
 TEST(ImageFiles, EveryPictureDecodesAtItsSizeWithAlphaWhereBlended) {
-  for (const FileCase& c : kFiles) {
+  for (const FileCase& c : files) {
     SCOPED_TRACE(c.name);
     Picture p = MustDecode(c.name);
     if (p.width == 0) continue;
@@ -233,10 +233,10 @@ Cell InkOf(const Picture& p, int code) {
   return c;
 }
 
-const char* const kSheets[] = {"impact.png", "verdana.png", "inkblotstuff.png"};
+const char* const sheets[] = {"impact.png", "verdana.png", "inkblotstuff.png"};
 
 TEST(ImageFontSheets, GlyphsStayInsideTheSampledBox) {
-  for (const char* name : kSheets) {
+  for (const char* name : sheets) {
     Picture p = MustDecode(name);
     if (p.width == 0) continue;
     ASSERT_EQ(p.width % 16, 0) << name;
@@ -254,7 +254,7 @@ TEST(ImageFontSheets, GlyphsStayInsideTheSampledBox) {
 }
 
 TEST(ImageFontSheets, PrintableCodesHaveVisibleWhiteGlyphsAndOthersNone) {
-  for (const char* name : kSheets) {
+  for (const char* name : sheets) {
     Picture p = MustDecode(name);
     if (p.width == 0) continue;
     for (int code = 0; code < 256; ++code) {
@@ -277,7 +277,7 @@ TEST(ImageFontSheets, LettersShareOneBaselineAndCapHeight) {
   // Text is a row of equal quads: letters only line up if every glyph sits
   // on the same baseline of its cell (dripping ink may hang below it).
   const std::string flat_capitals = "EFHIKLMNTXZ";
-  for (const char* name : kSheets) {
+  for (const char* name : sheets) {
     Picture p = MustDecode(name);
     if (p.width == 0) continue;
     const bool drips = std::string(name) == "inkblotstuff.png";

@@ -28,7 +28,7 @@ struct MeshCase {
   bool closed;         // every edge shared by two faces (the tube is open at both mouths)
 };
 
-const MeshCase kMeshes[] = {
+const MeshCase meshes[] = {
     {"mesh/giraff.obj", 3, 21846, true},
     {"mesh/giraff_small.obj", 3, 2000, true},  // low polygon: forty are drawn at once
     {"mesh/sylinder3.obj", 4, 21846, false},
@@ -121,7 +121,7 @@ TEST_P(MeshFile, SkinIsClosedOrOpenOnlyAtTheTubesMouths) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Meshes, MeshFile, ::testing::ValuesIn(kMeshes), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Meshes, MeshFile, ::testing::ValuesIn(meshes), [](const auto& info) {
   std::string name = std::filesystem::path(info.param.file).stem().string();
   std::erase(name, '_');
   return name;

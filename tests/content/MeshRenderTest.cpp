@@ -19,13 +19,14 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "content/MeshTestFiles.h"
+#include "effects/Giraff.h"
 #include "platform/ImageFile.h"
 #include "support/GLContext.h"
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int screen_width = 1280;
+constexpr int screen_height = 720;
 
 std::string RunFile(const std::string& name) { return std::string(KETTLE_RUN_DIR) + "/" + name; }
 
@@ -38,7 +39,7 @@ std::filesystem::path PreviewFolder() {
 // The show's window projection: 45 degrees vertical, near 1, far 30.
 void LoadShowProjection() {
   glMatrixMode(GL_PROJECTION);
-  glm::mat4 p = glm::perspective(glm::radians(45.0f), float(kWidth) / kHeight, 1.0f, 30.0f);
+  glm::mat4 p = glm::perspective(glm::radians(45.0f), float(screen_width) / screen_height, 1.0f, 30.0f);
   glLoadMatrixf(glm::value_ptr(p));
   glMatrixMode(GL_MODELVIEW);
 }
@@ -127,22 +128,11 @@ void Draw(const DrawArrays& a) {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// The giraffe scenes' lighting: a white directional light from upper right
-// front, lit on both sides, the skin modulated by it.
+// The giraffe scenes' lighting, taken from the giraffe: white directional
+// lights from upper right front, lit on both sides, the skin modulated by it.
 void LightLikeTheScenes() {
-  const float ambient[] = {0.5f, 0.5f, 0.5f, 1}, diffuse[] = {1, 1, 1, 1}, specular[] = {1, 1, 1, 1};
-  const float dir[] = {1, 1, 1, 0};
-  glLightfv(GL_LIGHT2, GL_AMBIENT, ambient);
-  glLightfv(GL_LIGHT2, GL_DIFFUSE, diffuse);
-  glLightfv(GL_LIGHT2, GL_POSITION, dir);
-  glLightfv(GL_LIGHT3, GL_SPECULAR, specular);
-  glLightfv(GL_LIGHT3, GL_POSITION, dir);
-  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-  const float m_amb[] = {0.6f, 0.6f, 0.6f, 1}, m_dif[] = {1, 1, 1, 1}, m_spec[] = {0.4f, 0.4f, 0.4f, 1};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, m_amb);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, m_dif);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m_spec);
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 6);
+  Effects::Giraff::SetLights();
+  Effects::Giraff::SkinMaterial().SetMaterial();
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT2);
   glEnable(GL_LIGHT3);
@@ -163,7 +153,7 @@ void Unlight() {
 
 // Pixels bottom row first -> a picture top row first, shrunk by `shrink`.
 std::vector<std::uint8_t> TopDown(const std::vector<std::uint8_t>& px, int shrink) {
-  const int w = kWidth / shrink, h = kHeight / shrink;
+  const int w = screen_width / shrink, h = screen_height / shrink;
   std::vector<std::uint8_t> out(static_cast<size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -171,7 +161,7 @@ std::vector<std::uint8_t> TopDown(const std::vector<std::uint8_t>& px, int shrin
         int sum = 0;
         for (int dy = 0; dy < shrink; ++dy)
           for (int dx = 0; dx < shrink; ++dx)
-            sum += px[((kHeight - 1 - (y * shrink + dy)) * kWidth + x * shrink + dx) * 4 + c];
+            sum += px[((screen_height - 1 - (y * shrink + dy)) * screen_width + x * shrink + dx) * 4 + c];
         out[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>(c == 3 ? 255 : sum / (shrink * shrink));
       }
   return out;
@@ -196,15 +186,15 @@ struct Sheet {
 
 // Where something was drawn: the bounding box of pixels with alpha.
 struct Coverage {
-  int left = kWidth, right = -1, bottom = kHeight, top = -1;
+  int left = screen_width, right = -1, bottom = screen_height, top = -1;
   long pixels = 0;
 };
 
 Coverage Covered(const std::vector<std::uint8_t>& px) {
   Coverage c;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      if (px[(static_cast<size_t>(y) * kWidth + x) * 4 + 3] > 0) {
+  for (int y = 0; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x)
+      if (px[(static_cast<size_t>(y) * screen_width + x) * 4 + 3] > 0) {
         c.left = std::min(c.left, x), c.right = std::max(c.right, x);
         c.bottom = std::min(c.bottom, y), c.top = std::max(c.top, y);
         ++c.pixels;
@@ -256,9 +246,9 @@ TEST_F(MeshRender, BigGiraffeStaysInsideTheFrameAndUnderTheCaptionAtEveryAngle) 
   const std::vector<MeshTest::LabelLine> labels = MeshTest::ReadLabels(RunFile("data/giraff_labels.txt"), problems);
   const GLuint skin = LoadTexture("img/giraffpels.png");
   // The caption's glyphs sit between 92.5 % and 97.5 % of the height.
-  const int caption_bottom = static_cast<int>(kHeight * 0.925);
+  const int caption_bottom = static_cast<int>(screen_height * 0.925);
 
-  Sheet sheet(kWidth / 4, kHeight / 4, 4, 3);
+  Sheet sheet(screen_width / 4, screen_height / 4, 4, 3);
   for (int step = 0; step < 12; ++step) {
     const float angle = step * 30.0f;
     LoadShowProjection();
@@ -277,14 +267,14 @@ TEST_F(MeshRender, BigGiraffeStaysInsideTheFrameAndUnderTheCaptionAtEveryAngle) 
     sheet.Put(step, TopDown(ReadPixels(), 4));
     if (step == 2 || step == 5) {  // three-quarter views as the audience sees them
       EXPECT_TRUE(Platform::SavePng((PreviewFolder() / ("giraff_" + std::to_string(step * 30) + ".png")).string(),
-                                    kWidth, kHeight, TopDown(ReadPixels(), 1)));
+                                    screen_width, screen_height, TopDown(ReadPixels(), 1)));
     }
     const Coverage c = Covered(px);
     EXPECT_GT(c.left, 0) << "at " << angle << " degrees the giraffe touches the left edge";
-    EXPECT_LT(c.right, kWidth - 1) << "at " << angle << " degrees it touches the right edge";
+    EXPECT_LT(c.right, screen_width - 1) << "at " << angle << " degrees it touches the right edge";
     EXPECT_GT(c.bottom, 0) << "at " << angle << " degrees its hooves leave the frame";
     EXPECT_LT(c.top, caption_bottom) << "at " << angle << " degrees it reaches into the caption";
-    EXPECT_GT(c.top - c.bottom, kHeight * 0.6) << "at " << angle << " degrees it is too small for the hero shot";
+    EXPECT_GT(c.top - c.bottom, screen_height * 0.6) << "at " << angle << " degrees it is too small for the hero shot";
   }
   glDeleteTextures(1, &skin);
   EXPECT_TRUE(sheet.Save("giraff_turning.png"));
@@ -299,7 +289,7 @@ TEST_F(MeshRender, SmallGiraffesAsRingAndHerdStayInThePicture) {
   const DrawArrays arrays = Arrays(mesh);
   const GLuint skin = LoadTexture("img/giraffpels.png");
   const glm::vec3 floor_centre(0.0822f, -0.0765f, -0.0609f);
-  Sheet sheet(kWidth / 2, kHeight / 2, 3, 1);
+  Sheet sheet(screen_width / 2, screen_height / 2, 3, 1);
 
   struct RingState { const char* what; glm::vec2 pos; };  // x and height of every giraffe
   const RingState ring[] = {{"in the box", {0, 0}}, {"widened above it", {6, 7}}};
@@ -327,7 +317,7 @@ TEST_F(MeshRender, SmallGiraffesAsRingAndHerdStayInThePicture) {
     const std::vector<std::uint8_t> px = ReadPixels();
     const Coverage c = Covered(px);
     EXPECT_GT(c.pixels, 2000) << ring[panel].what;
-    EXPECT_TRUE(c.left > 0 && c.right < kWidth - 1 && c.bottom > 0 && c.top < kHeight - 1)
+    EXPECT_TRUE(c.left > 0 && c.right < screen_width - 1 && c.bottom > 0 && c.top < screen_height - 1)
         << "the ring " << ring[panel].what << " leaves the picture";
     sheet.Put(panel, TopDown(px, 2));
   }
@@ -373,7 +363,7 @@ TEST_F(MeshRender, TunnelWallsFillThePictureFromInside) {
   const MeshTest::ObjMesh mesh = MeshTest::ReadObj(RunFile("mesh/sylinder3.obj"));
   ASSERT_TRUE(mesh.problems.empty()) << mesh.problems.front();
   const GLuint wall = LoadTexture("img/electric.jpg");
-  Sheet sheet(kWidth / 2, kHeight / 2, 2, 2);
+  Sheet sheet(screen_width / 2, screen_height / 2, 2, 2);
 
   struct Moment { float z_pos; bool swung; };
   const Moment moments[] = {{20.0f, false}, {8.0f, false}, {-0.6f, false}, {-0.6f, true}};
@@ -405,10 +395,11 @@ TEST_F(MeshRender, TunnelWallsFillThePictureFromInside) {
     sheet.Put(k, TopDown(px, 2));
     if (moments[k].z_pos > 0.0f || moments[k].swung) continue;
     long open = 0;  // pixels outside the middle third that see past the walls
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const bool middle = std::abs(x - kWidth / 2) < kWidth / 6 && std::abs(y - kHeight / 2) < kHeight / 6;
-        if (!middle && px[(static_cast<size_t>(y) * kWidth + x) * 4 + 3] == 0) ++open;
+    for (int y = 0; y < screen_height; ++y)
+      for (int x = 0; x < screen_width; ++x) {
+        const bool middle =
+            std::abs(x - screen_width / 2) < screen_width / 6 && std::abs(y - screen_height / 2) < screen_height / 6;
+        if (!middle && px[(static_cast<size_t>(y) * screen_width + x) * 4 + 3] == 0) ++open;
       }
     EXPECT_EQ(open, 0) << "the walls leave gaps at the edges of the picture";
   }

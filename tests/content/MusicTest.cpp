@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "show/Synch.h"
+#include "show/stage/ActorTimer.h"
 #include "support/ShowRun.h"
 
 namespace {
@@ -26,7 +27,7 @@ const std::string run_dir = KETTLE_RUN_DIR;
 const std::string music_file = run_dir + "/sound/p0lkadot-marrowsweep.mp3";
 const std::string marrowsweep = run_dir + "/../content/sound/marrowsweep";
 
-constexpr long ms_per_beat = 416;
+constexpr long ms_per_beat = ActorTimer::beat_period_ms;
 constexpr long tolerance_ms = 5;  // "on the beat" for the ear and for the show's 35 ms beat windows
 
 // ---------------------------------------------------------------- decoding
@@ -231,7 +232,7 @@ TEST(Music, KicksSitOnTheBeatGrid) {
   EXPECT_GE(kicks, beats * 3 / 4) << "the kick plays under most of the show";
   const double ms_per_kick = (kicks * skt - sk * st) / (kicks * skk - sk * sk);
   const double first_kick_ms = (st - ms_per_kick * sk) / kicks;
-  EXPECT_NEAR(ms_per_kick, 416.0, 0.02) << "the tempo drifts against the show's 416 ms beat";
+  EXPECT_NEAR(ms_per_kick, ms_per_beat, 0.02) << "the tempo drifts against the show's 416 ms beat";
   EXPECT_NEAR(first_kick_ms, 0.0, 3.0) << "the grid does not start at the file's first sample";
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "show/Synch.h"
+#include "show/stage/ActorTimer.h"
 #include "toolkit/TextFile.h"
 
 namespace {
@@ -17,7 +18,7 @@ const std::string time_file = data_dir + "synchtime_dump.txt";
 const std::string scene_file = data_dir + "scenes.synch";
 const std::string sign_file = data_dir + "signs.txt";
 
-constexpr std::int64_t ms_per_bar = 4 * 416;
+constexpr std::int64_t ms_per_bar = 4 * ActorTimer::beat_period_ms;
 
 const std::set<std::string> show_scenes = {"rariru", "ninja",   "storgiraff", "egg",
                                            "nova",   "credits", "greetings",  "stop"};
@@ -116,7 +117,6 @@ std::vector<Sign> ReadSigns() {
   if (!lines) return signs;
   for (size_t i = 0; i < lines->size(); ++i) {
     std::string_view text = Utils::Trim((*lines)[i]);
-    if (i == 0 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.empty() || text.front() == '#') continue;
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos) continue;

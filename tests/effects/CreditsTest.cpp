@@ -13,6 +13,7 @@
 #include "effects/Credits.h"
 #include "effects/ExplodingImage.h"
 #include "show/SharedResources.h"
+#include "show/stage/ActorTimer.h"
 #include "support/EffectFixtures.h"
 #include "support/TextureProbe.h"
 #include "toolkit/SharedData.h"
@@ -35,7 +36,7 @@ class RecordingLogo : public Actor {
 };
 
 // Inside the k-th one-beat window (show time modulo 416 in 191..225).
-std::int64_t OnBeat(int k) { return 200 + 416 * k; }
+std::int64_t OnBeat(int k) { return 200 + std::int64_t{ActorTimer::beat_period_ms} * k; }
 
 class CreditsTest : public TestSupport::EffectTest {
  protected:

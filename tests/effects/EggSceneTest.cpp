@@ -53,9 +53,9 @@ class SignStandIn : public Actor {
 };
 
 // Off the beat: 416 ms apart, half a period from the beat windows.
-constexpr std::int64_t kOffBeat = 416;
+constexpr std::int64_t off_beat = ActorTimer::beat_period_ms;
 // Inside a beat window: 208 ms after a multiple of 416, +-17.
-constexpr std::int64_t kOnBeat = 208;
+constexpr std::int64_t on_beat = 208;
 
 class EggSceneTest : public TestSupport::MeshEffectTest {
  protected:
@@ -114,7 +114,7 @@ TEST_F(EggSceneTest, LoadPlacesFiveGiraffesOnACircleAndSetsTheSwarmUp) {
 
 TEST_F(EggSceneTest, PulseFollowsTheBeatWithAFloorAndNoCeiling) {
   // Beat k's window is centred on 416 k + 208; 416 k lies between windows.
-  auto beat = [](int k) { return std::int64_t{416} * k; };
+  auto beat = [](int k) { return std::int64_t{ActorTimer::beat_period_ms} * k; };
   // Off the beat the pulse goes down: the level by 0.003 to its floor of
   // 0.15, red by 0.003 below zero, the circle's centre by 0.02.
   int k = 240;
@@ -143,18 +143,18 @@ TEST_F(EggSceneTest, PulseFollowsTheBeatWithAFloorAndNoCeiling) {
 
 TEST_F(EggSceneTest, CueOneTurnsGreenForGoodSendsTheGiraffesOffAndBacksTheCameraAway) {
   std::int64_t t = 200000;
-  for (int cue : {0, 2, 3, 0}) scene.Update(cue, t += kOffBeat);
+  for (int cue : {0, 2, 3, 0}) scene.Update(cue, t += off_beat);
   EXPECT_FALSE(scene.Green()) << "only cue 1 turns the blobs green";
   EXPECT_EQ(swarm->IncRotation(), 3.5f);
 
   // Before cue 1 the giraffes circle (the pulse moved the centre by -0.08).
-  const float a = static_cast<float>(t - 200000 - kOffBeat) / 2000;
+  const float a = static_cast<float>(t - 200000 - off_beat) / 2000;
   EXPECT_NEAR(glm::distance(swarm->GetPosition(0), glm::vec3(-0.08f + 3 * std::cos(a), 0.3f + std::sin(a),
                                                              -0.08f + 1 + std::sin(a))),
               0, 1e-4);
 
   const glm::vec3 before = swarm->GetPosition(2);
-  scene.Update(1, t += kOffBeat);
+  scene.Update(1, t += off_beat);
   EXPECT_TRUE(scene.Green());
   EXPECT_EQ(swarm->IncRotation(), 1.0f);
   const glm::vec4 green = balls->Color();
@@ -162,12 +162,12 @@ TEST_F(EggSceneTest, CueOneTurnsGreenForGoodSendsTheGiraffesOffAndBacksTheCamera
   EXPECT_NEAR(glm::distance(swarm->GetPosition(2), 1.015f * before), 0, 1e-5);
   EXPECT_NEAR(scene.CameraBackup(), -0.15f, 1e-6);
 
-  for (int u = 1; u < 58; ++u) scene.Update(u % 2 ? 0 : 1, t += kOffBeat);  // other cues do not turn it back
+  for (int u = 1; u < 58; ++u) scene.Update(u % 2 ? 0 : 1, t += off_beat);  // other cues do not turn it back
   EXPECT_TRUE(scene.Green());
   EXPECT_NEAR(scene.CameraBackup(), -8.7f, 1e-3);
   EXPECT_NEAR(glm::distance(swarm->GetPosition(2), std::pow(1.015f, 58.0f) * before), 0, 1e-3);
   EXPECT_NEAR(balls->Color().b, 0.2f - 58 * 0.01f, 1e-4) << "blue moves by 0.01, unclamped";
-  for (int u = 0; u < 10; ++u) scene.Update(1, t += kOffBeat);
+  for (int u = 0; u < 10; ++u) scene.Update(1, t += off_beat);
   EXPECT_EQ(scene.CameraBackup(), EggScene::camera_backup_floor);
 
   // Everything is drawn 19 units away: a giraffe's draw carries it.

@@ -26,12 +26,12 @@ using TestSupport::Rgba;
 
 // A 3 x 2 picture: white, transparent black, half-transparent red on top;
 // opaque black, green and a blue-grey below.
-const Rgba kPixels[2][3] = {{{255, 255, 255, 255}, {0, 0, 0, 0}, {255, 0, 0, 128}},
+const Rgba picture_pixels[2][3] = {{{255, 255, 255, 255}, {0, 0, 0, 0}, {255, 0, 0, 128}},
                             {{0, 0, 0, 255}, {0, 255, 0, 255}, {51, 102, 153, 255}}};
-constexpr float kLeft = -1.0f, kTop = 2.0f, kScale = 0.5f, kZ = -3.0f;
+constexpr float image_left = -1.0f, image_top = 2.0f, image_scale = 0.5f, image_z = -3.0f;
 // Centre of that picture: the middle of its extent, in the plane z = 0.
-const glm::vec3 kCentre(kLeft + 0.75f, kTop - 0.5f, 0.0f);
-const glm::vec4 kOverride(0.2f, 0.4f, 0.6f, 1.0f);
+const glm::vec3 image_centre(image_left + 0.75f, image_top - 0.5f, 0.0f);
+const glm::vec4 overriding_colour(0.2f, 0.4f, 0.6f, 1.0f);
 
 glm::vec4 AsColour(const Rgba& p) { return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f; }
 
@@ -43,14 +43,14 @@ class ExplodingImageTest : public TestSupport::EffectTest {
   void SetUp() override {
     EffectTest::SetUp();
     picture = (dir / "picture.png").string();
-    TestSupport::WritePng(picture, 3, 2, [](int x, int y) { return kPixels[y][x]; });
+    TestSupport::WritePng(picture, 3, 2, [](int x, int y) { return picture_pixels[y][x]; });
     sprite = TestSupport::WhiteTexture();
   }
   // The picture with every random direction factor fixed at 1, so each
   // particle's step is exactly the rule's.
   std::unique_ptr<ExplodingImage> Image(int width = 3, int height = 2) {
-    auto image = std::make_unique<ExplodingImage>(5, width, height, kLeft, kTop, kScale, sprite, 4.0f);
-    image->SetZPos(kZ);
+    auto image = std::make_unique<ExplodingImage>(5, width, height, image_left, image_top, image_scale, sprite, 4.0f);
+    image->SetZPos(image_z);
     image->SetSpanDirFrom(glm::vec3(1.0f));
     image->SetSpanDirTo(glm::vec3(1.0f));
     return image;
@@ -70,11 +70,11 @@ TEST_F(ExplodingImageTest, EveryPixelBecomesAParticleInRowOrderFlyingAwayFromThe
   for (int r = 0; r < 2; ++r)
     for (int k = 0; k < 3; ++k) {
       const int i = r * 3 + k;
-      const glm::vec3 p(kLeft + k * kScale, kTop - r * kScale, kZ);
+      const glm::vec3 p(image_left + k * image_scale, image_top - r * image_scale, image_z);
       EXPECT_TRUE(Near(image->Particles()[i].Position, p)) << "particle " << i;
-      EXPECT_TRUE(Near(image->Particles()[i].Color, AsColour(kPixels[r][k]))) << "particle " << i;
-      EXPECT_TRUE(Near(image->GetParticleData()[i].Dir(), (p - kCentre) / 60.0f)) << "particle " << i;
-      EXPECT_NEAR(image->GetParticleData()[i].Dir().z, kZ / 60.0f, 1e-6) << "z drift from the plane's depth";
+      EXPECT_TRUE(Near(image->Particles()[i].Color, AsColour(picture_pixels[r][k]))) << "particle " << i;
+      EXPECT_TRUE(Near(image->GetParticleData()[i].Dir(), (p - image_centre) / 60.0f)) << "particle " << i;
+      EXPECT_NEAR(image->GetParticleData()[i].Dir().z, image_z / 60.0f, 1e-6) << "z drift from the plane's depth";
       EXPECT_EQ(image->GetParticleData()[i].Life(), 10.0f);
     }
   EXPECT_EQ(image->Aging(), 0.0f);
@@ -98,23 +98,24 @@ TEST_F(ExplodingImageTest, OverrideColourReplacesOrMixesEveryPixelButBlackOnes) 
   };
   for (const Case& c : cases) {
     auto image = Image();
-    if (c.override_colour) image->OverrideColor(kOverride, c.blend, c.factor);
+    if (c.override_colour) image->OverrideColor(overriding_colour, c.blend, c.factor);
     image->Load(picture);
     for (int r = 0; r < 2; ++r)
       for (int k = 0; k < 3; ++k) {
-        const glm::vec4 own = AsColour(kPixels[r][k]);
+        const glm::vec4 own = AsColour(picture_pixels[r][k]);
         const bool black = own.r == 0 && own.g == 0 && own.b == 0;
         glm::vec4 expected = own;
-        if (c.override_colour && !black) expected = c.blend ? c.factor * own + (1 - c.factor) * kOverride : kOverride;
+        if (c.override_colour && !black)
+          expected = c.blend ? c.factor * own + (1 - c.factor) * overriding_colour : overriding_colour;
         EXPECT_TRUE(Near(image->Particles()[r * 3 + k].Color, expected)) << c.what << ", pixel " << r << ", " << k;
       }
     image->CleanUp();
   }
   // The case the show relies on: white opaque with factor 0.7.
   auto image = Image();
-  image->OverrideColor(kOverride, true, 0.7f);
+  image->OverrideColor(overriding_colour, true, 0.7f);
   image->Load(picture);
-  EXPECT_TRUE(Near(image->Particles()[0].Color, 0.7f * glm::vec4(1) + 0.3f * kOverride));
+  EXPECT_TRUE(Near(image->Particles()[0].Color, 0.7f * glm::vec4(1) + 0.3f * overriding_colour));
   image->CleanUp();
 }
 
@@ -134,7 +135,7 @@ TEST_F(ExplodingImageTest, OnlyADirectionWithAComponentOfPlus47ReplacesTheRadial
     image->SetDirection(c.direction);
     image->Load(picture);
     for (int i = 0; i < 6; ++i) {
-      const glm::vec3 radial = (image->Particles()[i].Position - kCentre) / 60.0f;
+      const glm::vec3 radial = (image->Particles()[i].Position - image_centre) / 60.0f;
       EXPECT_TRUE(Near(image->GetParticleData()[i].Dir(), c.replaces ? c.direction : radial)) << c.what << ", " << i;
     }
     image->CleanUp();
@@ -186,7 +187,7 @@ TEST_F(ExplodingImageTest, CueOneStartsTheExplosionForGoodAndTheStepsGrowTwoPerc
     for (int n = 1; n <= c.exploding_updates; ++n) growth += std::pow(1.02, n);
     for (int i = 0; i < 6; ++i) {
       const glm::vec3 start = image->GetParticleData()[i].InitPosition();
-      const glm::vec3 d = (start - kCentre) / 60.0f;
+      const glm::vec3 d = (start - image_centre) / 60.0f;
       const glm::vec3 moved = image->Particles()[i].Position - start;
       for (int axis = 0; axis < 3; ++axis)
         EXPECT_NEAR(moved[axis], d[axis] * growth, 1e-5) << c.what << ", particle " << i << ", axis " << axis;

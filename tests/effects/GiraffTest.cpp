@@ -18,17 +18,17 @@ namespace {
 using Effects::Giraff;
 using TestSupport::Rgba;
 
-constexpr int kW = 1280, kH = 720;
-constexpr Rgba kSkin = {200, 60, 40, 255};
-constexpr Rgba kCaption = {247, 237, 184, 255};  // (0.97, 0.93, 0.72) on white glyphs
-constexpr std::uint8_t kLabelGrey = 230;          // 0.9
+constexpr int screen_width = 1280, screen_height = 720;
+constexpr Rgba skin_colour = {200, 60, 40, 255};
+constexpr Rgba caption = {247, 237, 184, 255};  // (0.97, 0.93, 0.72) on white glyphs
+constexpr std::uint8_t label_grey = 230;        // 0.9
 
 // Every second beat's window starts at show time 399 + 832 j: 416 ms beats,
 // a 35 ms window centred half a period after each multiple of two beats.
-constexpr std::int64_t kSecondBeat = 399, kTwoBeats = 832;
+constexpr std::int64_t second_beat = 399, two_beats = 832;
 
 // A square from (3, 0, 0) to (5, 2, 0) facing the viewer, off the labels' axis.
-const char* const kMesh =
+const char* const mesh_text =
     "v 3 0 0\nv 5 0 0\nv 5 2 0\nv 3 2 0\n"
     "vn 0 0 1\n"
     "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
@@ -36,7 +36,7 @@ const char* const kMesh =
 
 // Seven short vertical labels on the model's turning axis (x = z = 0), so
 // they stay put while the giraffe turns; label 0's middle text is blank.
-const char* const kLabels =
+const char* const labels_text =
     "0 -2.6 0/0 -2.2 0@A/ /C\n"
     "0 -1.6 0/0 -1.2 0@L/L/L\n"
     "0 -0.6 0/0 -0.2 0@L/L/L\n"
@@ -49,9 +49,9 @@ class GiraffTest : public TestSupport::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    dir.Write("mesh/giraff.obj", kMesh);
-    dir.Write("data/giraff_labels.txt", kLabels);
-    dir.Picture("img/giraffpels.png", 8, 8, kSkin);
+    dir.Write("mesh/giraff.obj", mesh_text);
+    dir.Write("data/giraff_labels.txt", labels_text);
+    dir.Picture("img/giraffpels.png", 8, 8, skin_colour);
     registry = std::make_unique<TestSupport::StandInRegistry>(dir);
     giraff = std::make_unique<Giraff>(1);
     // One model unit is 80 pixels; the model's origin lands 80 pixels below
@@ -84,7 +84,7 @@ class GiraffTest : public TestSupport::GLTest {
     return ReadPixels();
   }
   static Rgba At(const std::vector<std::uint8_t>& pixels, int x, int y) {
-    const std::uint8_t* p = &pixels[(static_cast<size_t>(y) * kW + x) * 4];
+    const std::uint8_t* p = &pixels[(static_cast<size_t>(y) * screen_width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
   }
 
@@ -191,15 +191,15 @@ TEST_F(GiraffTest, AFrameDrawsTheLitSkinnedModelAndTheCaptionAndLeavesDecalAndTh
   const std::vector<std::uint8_t> pixels = Frame();
 
   // The square's middle: model (4, 1) is pixel (640 + 4 x 80, 360 + 0 x 80).
-  EXPECT_TRUE(TestSupport::NearRgba(At(pixels, 640 + 320, 360), kSkin, 6)) << "lit and textured";
+  EXPECT_TRUE(TestSupport::NearRgba(At(pixels, 640 + 320, 360), skin_colour, 6)) << "lit and textured";
 
   // "THIS HERE IS YOUR BASIC GIRAFFE": 31 glyphs 36 pixels high (5 %),
   // centred at (50 %, 95 %): x 221.5 ... 1067.5, y 666 ... 702.
-  int left = kW, right = -1, bottom = kH, top = -1;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  int left = screen_width, right = -1, bottom = screen_height, top = -1;
+  for (int y = 0; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x) {
       const Rgba p = At(pixels, x, y);
-      if (std::abs(p[0] - kCaption[0]) > 3 || std::abs(p[1] - kCaption[1]) > 3 || std::abs(p[2] - kCaption[2]) > 3)
+      if (std::abs(p[0] - caption[0]) > 3 || std::abs(p[1] - caption[1]) > 3 || std::abs(p[2] - caption[2]) > 3)
         continue;
       left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
     }
@@ -245,8 +245,8 @@ TEST_F(GiraffTest, TheShownLabelsAreTheFirstOnesAndTheirTextForTheCueDecides) {
     testing::internal::CaptureStdout();
     g.Load("mesh/giraff.obj");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "File mesh/giraff.obj not found.\n");
-    for (int j = 0; j < c.windows; ++j) g.Update("storgiraff", 0, kSecondBeat + kTwoBeats * j);
-    g.Update("storgiraff", c.cue, kSecondBeat + kTwoBeats * (c.windows - 1) + 100);  // between beats
+    for (int j = 0; j < c.windows; ++j) g.Update("storgiraff", 0, second_beat + two_beats * j);
+    g.Update("storgiraff", c.cue, second_beat + two_beats * (c.windows - 1) + 100);  // between beats
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     g.Render();
@@ -256,7 +256,7 @@ TEST_F(GiraffTest, TheShownLabelsAreTheFirstOnesAndTheirTextForTheCueDecides) {
       // Label i's line crosses model y = -2.5 + i, pixel row 80 + 80 i, on
       // the middle column (either neighbour of the boundary at 640).
       const int y = 80 + 80 * i;
-      const bool lit = At(pixels, 639, y)[0] == kLabelGrey || At(pixels, 640, y)[0] == kLabelGrey;
+      const bool lit = At(pixels, 639, y)[0] == label_grey || At(pixels, 640, y)[0] == label_grey;
       shown += lit ? '+' : '-';
     }
     EXPECT_EQ(shown, c.shown) << c.windows << " windows, cue " << c.cue;
@@ -287,8 +287,8 @@ TEST_F(GiraffTest, TheFlickerAndTheFlashReplaceTheWholeScreenThroughTheirPasses)
   ASSERT_TRUE(giraff->Distort());
   pixels = red_then_giraffe(*giraff);
   int lowest = 255, highest = 0;
-  for (int y = 0; y < kH; y += 7)
-    for (int x = 0; x < kW; x += 7) {
+  for (int y = 0; y < screen_height; y += 7)
+    for (int x = 0; x < screen_width; x += 7) {
       const Rgba p = At(pixels, x, y);
       ASSERT_LE(std::abs(p[0] - p[1]) + std::abs(p[1] - p[2]), 2) << "grey at " << x << ", " << y;
       lowest = std::min<int>(lowest, p[0]), highest = std::max<int>(highest, p[0]);

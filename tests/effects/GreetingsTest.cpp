@@ -61,7 +61,7 @@ class GreetingsTest : public TestSupport::EffectTest {
   void SetUp() override {
     EffectTest::SetUp();
     StarterKit::LoadSharedResources();
-    ActorTimer::SetBpm(144);
+    ActorTimer::SetBpm(ActorTimer::music_bpm);
   }
   std::unique_ptr<WatchedGreetings> Scene() {
     auto scene = std::make_unique<WatchedGreetings>("greetings", Utils::SharedData::GetTexture("particle_sphere"),

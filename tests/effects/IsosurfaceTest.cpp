@@ -179,7 +179,7 @@ TEST_F(IsosurfaceTest, GridsThatCannotBeSampledOrIndexedAreRefused) {
 
 // The case table: for each code 1 .. 14, the four edges (a, b) in the order
 // the stage emits them; complementary codes share a row.
-const std::array<std::array<std::array<int, 2>, 4>, 15> kEdges = [] {
+const std::array<std::array<std::array<int, 2>, 4>, 15> edges = [] {
   std::array<std::array<std::array<int, 2>, 4>, 15> t{};
   const std::array<std::array<int, 2>, 4> rows[8] = {
       {},
@@ -196,8 +196,8 @@ const std::array<std::array<std::array<int, 2>, 4>, 15> kEdges = [] {
 }();
 
 // A 3 x 3 x 3 grid holds one cube, (1, 1, 1) to (2, 2, 2): six tetrahedra.
-constexpr int kCube[6][4] = {{0, 2, 3, 7}, {0, 2, 6, 7}, {0, 4, 6, 7}, {0, 6, 1, 2}, {0, 6, 1, 4}, {5, 6, 1, 4}};
-constexpr int kCorner[8][3] = {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {1, 2, 1}, {1, 1, 2}, {2, 1, 2}, {2, 2, 2}, {1, 2, 2}};
+constexpr int cube[6][4] = {{0, 2, 3, 7}, {0, 2, 6, 7}, {0, 4, 6, 7}, {0, 6, 1, 2}, {0, 6, 1, 4}, {5, 6, 1, 4}};
+constexpr int corner[8][3] = {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {1, 2, 1}, {1, 1, 2}, {2, 1, 2}, {2, 2, 2}, {1, 2, 2}};
 
 TEST_F(IsosurfaceTest, EveryTetrahedronIsCutOnItsCaseEdgesAtTheInterpolatedLevel) {
   // Random values at the cube's corners, many times over: every case code
@@ -214,21 +214,21 @@ TEST_F(IsosurfaceTest, EveryTetrahedronIsCutOnItsCaseEdgesAtTheInterpolatedLevel
     float corner_value[8];
     for (float& v : corner_value) v = value(random);
     for (int c = 0; c < 8; ++c)
-      field.SetFieldValue(field.getVind(kCorner[c][0], kCorner[c][1], kCorner[c][2]), corner_value[c]);
+      field.SetFieldValue(field.getVind(corner[c][0], corner[c][1], corner[c][2]), corner_value[c]);
     field.UploadField();
 
     std::vector<glm::vec3> expected;  // the strips, four vertices each
-    for (const auto& tetra : kCube) {
+    for (const auto& tetra : cube) {
       int code = 0;
       for (int v = 0; v < 4; ++v)
         if (corner_value[tetra[v]] > 0.5f) code |= 1 << v;
       ++seen[code];
       if (code == 0 || code == 15) continue;
-      for (const auto& edge : kEdges[code]) {
+      for (const auto& edge : edges[code]) {
         const int a = tetra[edge[0]], b = tetra[edge[1]];
         const float alpha = (0.5f - corner_value[b]) / (corner_value[a] - corner_value[b]);
-        const glm::vec3 pa = glm::vec3(kCorner[a][0], kCorner[a][1], kCorner[a][2]) - 1.0f;
-        const glm::vec3 pb = glm::vec3(kCorner[b][0], kCorner[b][1], kCorner[b][2]) - 1.0f;
+        const glm::vec3 pa = glm::vec3(corner[a][0], corner[a][1], corner[a][2]) - 1.0f;
+        const glm::vec3 pb = glm::vec3(corner[b][0], corner[b][1], corner[b][2]) - 1.0f;
         expected.push_back(alpha * pa + (1 - alpha) * pb);
       }
     }
@@ -262,7 +262,7 @@ TEST_F(IsosurfaceTest, ComplementaryCasesEmitTheSameEdgesInTheSameOrder) {
   std::vector<Emitted> out[2];
   for (int flip = 0; flip < 2; ++flip) {
     for (int c = 0; c < 8; ++c)
-      field.SetFieldValue(field.getVind(kCorner[c][0], kCorner[c][1], kCorner[c][2]),
+      field.SetFieldValue(field.getVind(corner[c][0], corner[c][1], corner[c][2]),
                           flip ? 1.0f - values[c] : values[c]);
     field.UploadField();
     out[flip] = Capture(field);

@@ -11,6 +11,7 @@
 
 #include "SignGiraffMedia.h"
 #include "effects/Ninja.h"
+#include "show/stage/ActorTimer.h"
 #include "support/GLContext.h"
 #include "toolkit/StoreState.h"
 
@@ -19,9 +20,9 @@ namespace {
 using Effects::Ninja;
 using TestSupport::Rgba;
 
-constexpr int kW = 1280, kH = 720;
+constexpr int screen_width = 1280, screen_height = 720;
 // Dark enough that a flash with its glow stays below white.
-constexpr Rgba kTop = {16, 50, 24, 255}, kBottom = {12, 16, 60, 255};
+constexpr Rgba top = {16, 50, 24, 255}, bottom = {12, 16, 60, 255};
 
 // The show's update cadence: update k at show time k x 1000 / 30 ms.
 std::int64_t At(int k) { return k * 100 / 3; }
@@ -29,7 +30,7 @@ std::int64_t At(int k) { return k * 100 / 3; }
 // Beat windows (35 ms, centred half a period after each multiple of the
 // interval): every beat at 191 ... 225 ms + 416 j, every second beat at
 // 399 ... 433 ms + 832 j.
-constexpr std::int64_t kBeat = 191, kBeatPeriod = 416;
+constexpr std::int64_t beat = 191, beat_period = ActorTimer::beat_period_ms;
 
 class NinjaTest : public TestSupport::GLTest {
  protected:
@@ -37,7 +38,7 @@ class NinjaTest : public TestSupport::GLTest {
     GLTest::SetUp();
     // Top half green, bottom half blue: shows the picture is upright.
     TestSupport::WritePng(std::filesystem::current_path() / "img/ninja.png", 16, 16,
-                          [](int, int y) { return y < 8 ? kTop : kBottom; });
+                          [](int, int y) { return y < 8 ? top : bottom; });
     registry = std::make_unique<TestSupport::StandInRegistry>(dir);
     ninja = std::make_unique<Ninja>(4);
     glEnable(GL_TEXTURE_2D);
@@ -61,12 +62,12 @@ class NinjaTest : public TestSupport::GLTest {
     return ReadPixels();
   }
   static Rgba Pixel(const std::vector<std::uint8_t>& pixels, int x, int y) {
-    const std::uint8_t* p = &pixels[(static_cast<size_t>(y) * kW + x) * 4];
+    const std::uint8_t* p = &pixels[(static_cast<size_t>(y) * screen_width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
   }
   // The middle of word i, in pixels from the lower left.
-  static int WordPixelX(int i) { return static_cast<int>(Ninja::WordX(i) * kW / 100); }
-  static int WordPixelY(int i) { return static_cast<int>(Ninja::WordY(i) * kH / 100); }
+  static int WordPixelX(int i) { return static_cast<int>(Ninja::WordX(i) * screen_width / 100); }
+  static int WordPixelY(int i) { return static_cast<int>(Ninja::WordY(i) * screen_height / 100); }
 
   TestSupport::WorkDir dir;
   std::unique_ptr<TestSupport::StandInRegistry> registry;
@@ -96,7 +97,7 @@ TEST_F(NinjaTest, EveryUpdateInABeatWindowAddsAWordAndTheCountGoesOnPastTheSente
   }
 
   Ninja n(4);
-  for (int j = 0; j < 20; ++j) n.Update("ninja", 0, kBeat + kBeatPeriod * j);
+  for (int j = 0; j < 20; ++j) n.Update("ninja", 0, beat + beat_period * j);
   EXPECT_EQ(n.TextCount(), 20);
 }
 
@@ -175,19 +176,19 @@ TEST_F(NinjaTest, AFlashCannotStartWhileAnotherRunsNotEvenOneThatBeganAtTheTimer
 TEST_F(NinjaTest, AFrameShowsThePictureUprightWithTheWordsSoFarInBlackDownTheLeftSide) {
   ninja->Load("img/ninja.png");
   ninja->Load("");  // the scene's Load after the window's does nothing
-  for (int j = 0; j < 5; ++j) ninja->Update("ninja", 0, kBeat + kBeatPeriod * j);
-  ninja->Update("ninja", 0, kBeat + kBeatPeriod * 4 + 100);
+  for (int j = 0; j < 5; ++j) ninja->Update("ninja", 0, beat + beat_period * j);
+  ninja->Update("ninja", 0, beat + beat_period * 4 + 100);
   ASSERT_EQ(ninja->TextCount(), 5);
   ASSERT_FALSE(ninja->Blink());
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
   const std::vector<std::uint8_t> pixels = Frame();
 
-  EXPECT_TRUE(TestSupport::NearRgba(Pixel(pixels, 1000, 600), kTop)) << "the image's top row at the top";
-  EXPECT_TRUE(TestSupport::NearRgba(Pixel(pixels, 1000, 100), kBottom));
-  for (int i = 0; i < Ninja::kWords; ++i) {
+  EXPECT_TRUE(TestSupport::NearRgba(Pixel(pixels, 1000, 600), top)) << "the image's top row at the top";
+  EXPECT_TRUE(TestSupport::NearRgba(Pixel(pixels, 1000, 100), bottom));
+  for (int i = 0; i < Ninja::num_words; ++i) {
     // Black at 80 % over the picture leaves a fifth of it (less where two
     // glyph quads overlap).
-    const Rgba under = WordPixelY(i) >= kH / 2 ? kTop : kBottom;
+    const Rgba under = WordPixelY(i) >= screen_height / 2 ? top : bottom;
     const Rgba p = Pixel(pixels, WordPixelX(i), WordPixelY(i));
     if (i < 5) {
       for (int c = 0; c < 3; ++c) EXPECT_LE(p[c], std::lround(under[c] * 0.2) + 2) << "word " << i << ", channel " << c;
@@ -196,7 +197,7 @@ TEST_F(NinjaTest, AFrameShowsThePictureUprightWithTheWordsSoFarInBlackDownTheLef
     }
   }
   // "A", word 4, a single glyph 36 pixels wide, stands at 20 % across.
-  const Rgba under_a = WordPixelY(4) >= kH / 2 ? kTop : kBottom;
+  const Rgba under_a = WordPixelY(4) >= screen_height / 2 ? top : bottom;
   EXPECT_TRUE(TestSupport::NearRgba(Pixel(pixels, WordPixelX(4) - 25, WordPixelY(4)), under_a));
   EXPECT_TRUE(TestSupport::NearRgba(Pixel(pixels, WordPixelX(4) + 35, WordPixelY(4)), under_a));
   EXPECT_EQ(WordPixelX(4), 256);
@@ -215,26 +216,26 @@ TEST_F(NinjaTest, AfterSixteenWordsTheColumnIsCompleteAndMoreBeatsChangeNothing)
   auto column_after = [&](int windows) {
     Ninja n(4);
     n.Load("img/ninja.png");
-    for (int j = 0; j < windows; ++j) n.Update("ninja", 0, kBeat + kBeatPeriod * j);
-    n.Update("ninja", 0, kBeat + kBeatPeriod * (windows - 1) + 100);
-    while (n.Blink()) n.Update("ninja", 0, kBeat + kBeatPeriod * (windows - 1) + 150);
+    for (int j = 0; j < windows; ++j) n.Update("ninja", 0, beat + beat_period * j);
+    n.Update("ninja", 0, beat + beat_period * (windows - 1) + 100);
+    while (n.Blink()) n.Update("ninja", 0, beat + beat_period * (windows - 1) + 150);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     n.Render();
     n.CleanUp();
-    return ReadPixels(kW / 3, kH);  // the words' third of the screen
+    return ReadPixels(screen_width / 3, screen_height);  // the words' third of the screen
   };
   const std::vector<std::uint8_t> sixteen = column_after(16);
-  for (int i = 0; i < Ninja::kWords; ++i) {
-    const std::uint8_t* p = &sixteen[(static_cast<size_t>(WordPixelY(i)) * (kW / 3) + WordPixelX(i)) * 4];
+  for (int i = 0; i < Ninja::num_words; ++i) {
+    const std::uint8_t* p = &sixteen[(static_cast<size_t>(WordPixelY(i)) * (screen_width / 3) + WordPixelX(i)) * 4];
     EXPECT_LT(p[0] + p[1] + p[2], 60) << "word " << i << " is dark";
   }
   // ".", the last word, a single glyph at 15 % across, 3.25 % up.
-  const auto at = [&](int x, int y) { return sixteen[(static_cast<size_t>(y) * (kW / 3) + x) * 4 + 2]; };
+  const auto at = [&](int x, int y) { return sixteen[(static_cast<size_t>(y) * (screen_width / 3) + x) * 4 + 2]; };
   EXPECT_EQ(WordPixelX(15), 192);
   EXPECT_EQ(WordPixelY(15), 23);
-  EXPECT_NEAR(at(192 - 25, 23), kBottom[2], 2);
-  EXPECT_NEAR(at(192 + 35, 23), kBottom[2], 2);
+  EXPECT_NEAR(at(192 - 25, 23), bottom[2], 2);
+  EXPECT_NEAR(at(192 + 35, 23), bottom[2], 2);
   EXPECT_EQ(column_after(20), sixteen);
 }
 
@@ -247,8 +248,8 @@ TEST_F(NinjaTest, AFlashLiftsTheFrameByItsBrightnessAndHidesTheNoiseOfTheSameFra
   // The picture's top half, away from the words, sampled on a grid.
   auto spread = [&](const std::vector<std::uint8_t>& pixels) {
     double lo = 255, hi = 0;
-    for (int y = 400; y < kH - 40; y += 9)
-      for (int x = 620; x < kW - 40; x += 9) {
+    for (int y = 400; y < screen_height - 40; y += 9)
+      for (int x = 620; x < screen_width - 40; x += 9) {
         lo = std::min(lo, brightness_at(pixels, x, y));
         hi = std::max(hi, brightness_at(pixels, x, y));
       }

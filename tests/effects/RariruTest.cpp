@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -295,6 +296,50 @@ TEST_F(RariruTest, TheBoxShowsItsLogoSidesAndLidAndTheLidSwingsOpen) {
   const Colours open = CountColours(ReadPixels());
   EXPECT_GT(open.red, 2000);
   EXPECT_NE(open.blue, closed.blue) << "the lid has moved";
+}
+
+// The lid turns 100 degrees about its front edge: open, it stands above the
+// front of the box, leaning a little towards the front, and its far edge is
+// where the hinge and the angle put it, seen through the room's own camera.
+TEST_F(RariruTest, TheOpenLidStandsOnItsFrontEdge) {
+  auto room = LoadedRoom();
+  glEnable(GL_DEPTH_TEST);  // as the window leaves it
+  RunUntil(*room, 4000);
+  ASSERT_EQ(room->LidAngle(), 100.0f);
+  room->Render();
+  const std::vector<std::uint8_t> pixels = ReadPixels();
+
+  // Where a point of the model lands on the screen (pixels from the lower left).
+  const Utils::Camera& camera = room->GetCamera();
+  const glm::mat4 view = glm::lookAt(camera.GetPos(), camera.GetTarget(), glm::vec3(0, 1, 0));
+  const glm::mat4 projection = glm::perspective(glm::radians(45.0f), 1280.0f / 720.0f, 1.0f, 30.0f);
+  auto on_screen = [&](const glm::vec3& p) {
+    const glm::vec4 clip = projection * view * glm::vec4(p, 1.0f);
+    return glm::ivec2(std::lround((clip.x / clip.w + 1) * 640), std::lround((clip.y / clip.w + 1) * 360));
+  };
+  // Blue leads in the 5 x 5 pixels around a point: the lid's outside.
+  auto lid_at = [&](const glm::vec3& p) {
+    const glm::ivec2 s = on_screen(p);
+    int blue = 0;
+    for (int y = s.y - 2; y <= s.y + 2; ++y)
+      for (int x = s.x - 2; x <= s.x + 2; ++x) {
+        const std::uint8_t* c = &pixels[(static_cast<std::size_t>(y) * 1280 + x) * 4];
+        blue += c[2] > 40 && c[2] > 2 * (c[0] + c[1]);
+      }
+    return blue >= 20;
+  };
+
+  // The closed lid runs 2 units from its front edge (the hinge) towards the
+  // back; turned about x by 100 degrees that direction points up and a little
+  // forward.
+  const glm::vec3 hinge = room->LidHinge();
+  const glm::vec3 across = glm::vec3(glm::rotate(glm::mat4(1.0f), glm::radians(100.0f), glm::vec3(1, 0, 0)) *
+                                     glm::vec4(0.0f, 0.0f, -2.0f, 0.0f));
+  EXPECT_GT(across.y, 1.9f);
+  for (float along : {0.25f, 0.5f, 0.85f})
+    EXPECT_TRUE(lid_at(hinge + along * across)) << "no lid " << along << " of the way up from the hinge";
+  for (float along : {1.15f, 1.4f})
+    EXPECT_FALSE(lid_at(hinge + along * across)) << "lid beyond its far edge, " << along << " of its length up";
 }
 
 TEST_F(RariruTest, TheFlagDoesNotChangeWhatIsDrawn) {

@@ -32,12 +32,7 @@ void WorkDir::Picture(const std::string& name, int width, int height, Rgba colou
 namespace {
 
 std::shared_ptr<Utils::ShaderProgram> ScreenPass(const char* frag, const char* vert) {
-  auto program = std::make_shared<Utils::ShaderProgram>();
-  program->LoadFromString(frag, GL_FRAGMENT_SHADER);
-  program->LoadFromString(vert, GL_VERTEX_SHADER);
-  program->SetAttribLocation("vPosition", 0);
-  program->SetAttribLocation("vTexCoord", 3);
-  program->Link();
+  auto program = Utils::FBO::BuildScreenPass(frag, vert);
   EXPECT_TRUE(program->IsLinked());
   return program;
 }
@@ -55,21 +50,21 @@ StandInRegistry::StandInRegistry(const WorkDir& dir) {
   SharedData::AddShader("distort_whitenoise",
                         ScreenPass(SharedData::distort_whitenoise_frag, SharedData::distort_whitenoise_vert));
   SharedData::AddShader("blink_screen", ScreenPass(SharedData::blink_screen_frag, SharedData::blink_screen_vert));
-  SharedData::AddShader(Utils::FBO::kBlinkVerticalPass, ScreenPass(SharedData::blink_screen_vertical_frag,
+  SharedData::AddShader(Utils::FBO::blink_vertical_pass, ScreenPass(SharedData::blink_screen_vertical_frag,
                                                                    SharedData::blink_screen_vertical_vert));
-  SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass, ScreenPass(SharedData::blink_screen_horizontal_frag,
+  SharedData::AddShader(Utils::FBO::blink_horizontal_pass, ScreenPass(SharedData::blink_screen_horizontal_frag,
                                                                      SharedData::blink_screen_horizontal_vert));
-  SharedData::AddShader(Utils::FBO::kBlinkLitCellsPass, ScreenPass(SharedData::blink_screen_lit_cells_frag,
-                                                                   SharedData::blink_screen_lit_cells_vert));
-  SharedData::AddShader(Utils::FBO::kBlinkNearCellsPass, ScreenPass(SharedData::blink_screen_near_cells_frag,
-                                                                    SharedData::blink_screen_near_cells_vert));
+  SharedData::AddShader(Utils::FBO::blink_lit_cells_pass, ScreenPass(SharedData::blink_screen_lit_cells_frag,
+                                                                    SharedData::blink_screen_lit_cells_vert));
+  SharedData::AddShader(Utils::FBO::blink_near_cells_pass, ScreenPass(SharedData::blink_screen_near_cells_frag,
+                                                                     SharedData::blink_screen_near_cells_vert));
 }
 
 StandInRegistry::~StandInRegistry() {
   using Utils::SharedData;
   for (const char* name :
-       {"distort_whitenoise", "blink_screen", Utils::FBO::kBlinkVerticalPass, Utils::FBO::kBlinkHorizontalPass,
-        Utils::FBO::kBlinkLitCellsPass, Utils::FBO::kBlinkNearCellsPass})
+       {"distort_whitenoise", "blink_screen", Utils::FBO::blink_vertical_pass, Utils::FBO::blink_horizontal_pass,
+        Utils::FBO::blink_lit_cells_pass, Utils::FBO::blink_near_cells_pass})
     if (auto program = SharedData::GetShader(name)) program->Delete();
   SharedData::Init();
   glDeleteTextures(1, &font_texture);

@@ -67,7 +67,7 @@ TEST(SignTextTest, AnEmptyFileIsReportedAsAMissingOneIs) {
 // Latin-1 bytes are named and shown as "?"; a text far longer than a sign
 // holds is cut at a whole character, and named.
 TEST(SignTextTest, BytesThatAreNotUtf8AndOverlongTextsAreReportedAndMended) {
-  const std::size_t most = Effects::kMaxSignCharacters;
+  const std::size_t most = Effects::max_sign_characters;
   const std::string e_acute = "\xC3\xA9";
   std::string accents;
   for (std::size_t i = 0; i < most + 1; ++i) accents += e_acute;

@@ -18,14 +18,14 @@ namespace {
 using Effects::SubtitleDude;
 using TestSupport::Rgba;
 
-constexpr int kW = 1280, kH = 720;
-constexpr std::int64_t kUpdateMs = 33;  // 30 updates per second
+constexpr int screen_width = 1280, screen_height = 720;
+constexpr std::int64_t update_ms = 33;  // 30 updates per second
 
-constexpr Rgba kSignColour = {230, 20, 20, 255};
-constexpr Rgba kDudeColour = {20, 230, 20, 255};
-constexpr Rgba kSecondFrameColour = {20, 20, 230, 255};
+constexpr Rgba sign_colour = {230, 20, 20, 255};
+constexpr Rgba dude_colour = {20, 230, 20, 255};
+constexpr Rgba second_frame_colour = {20, 20, 230, 255};
 
-const char* const kSigns =
+const char* const signs =
     "rariru-1: HELLO\n"
     "rariru-2: <EMPTY>\n"
     "rariru-3: SECOND\\LINE\n"
@@ -50,12 +50,12 @@ class SubtitleDudeTest : public TestSupport::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    dir.Write("data/signs.txt", kSigns);
-    dir.Picture("img/sign.png", 223, 196, kSignColour);
-    dir.Picture("img/dude.png0", 68, 110, kDudeColour);
-    dir.Picture("img/dude.png1", 68, 110, kSecondFrameColour);
+    dir.Write("data/signs.txt", signs);
+    dir.Picture("img/sign.png", 223, 196, sign_colour);
+    dir.Picture("img/dude.png0", 68, 110, dude_colour);
+    dir.Picture("img/dude.png1", 68, 110, second_frame_colour);
     registry = std::make_unique<TestSupport::StandInRegistry>(dir);
-    dude = std::make_unique<SubtitleDude>(47, kW, kH, Utils::SharedData::GetFont("verdana"));
+    dude = std::make_unique<SubtitleDude>(47, screen_width, screen_height, Utils::SharedData::GetFont("verdana"));
     dude->Load("");
   }
   void TearDown() override {
@@ -65,7 +65,7 @@ class SubtitleDudeTest : public TestSupport::GLTest {
 
   // Raises the sign with the text of this cue and draws one frame.
   static std::vector<std::uint8_t> DrawRaised(SubtitleDude& d, std::int32_t cue) {
-    for (std::int64_t t = 1000; t <= 1700; t += kUpdateMs) d.Update("rariru", cue, t);
+    for (std::int64_t t = 1000; t <= 1700; t += update_ms) d.Update("rariru", cue, t);
     EXPECT_EQ(d.rot_angle, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     d.Render();
@@ -101,7 +101,7 @@ struct Sequence {
 };
 
 // Updates every 33 ms from 1000 ms: 1000, 1033, ... 1528 (16th), 2023 (31st), ...
-const Sequence kSequences[] = {
+const Sequence sequences[] = {
     {"a text cue raises the resting sign with its text",
      {{1000, "rariru", 1}},
      {{1000, 163, 163, "rariru-1", "rising"},
@@ -163,13 +163,13 @@ const Sequence kSequences[] = {
 };
 
 TEST_F(SubtitleDudeTest, CueSequencesMoveTheSignAndChangeItsText) {
-  for (const Sequence& s : kSequences) {
+  for (const Sequence& s : sequences) {
     SCOPED_TRACE(s.name);
-    SubtitleDude d(47, kW, kH, Utils::SharedData::GetFont("verdana"));
+    SubtitleDude d(47, screen_width, screen_height, Utils::SharedData::GetFont("verdana"));
     d.Load("");
     EXPECT_EQ(d.rot_angle, 163.0f) << "a new sign holder starts lowered";
     auto next = s.expects.begin();
-    for (std::int64_t t = s.cues.front().at; next != s.expects.end(); t += kUpdateMs) {
+    for (std::int64_t t = s.cues.front().at; next != s.expects.end(); t += update_ms) {
       const CueAt& c = *std::prev(std::find_if(s.cues.begin(), s.cues.end(), [t](const CueAt& x) { return x.at > t; }));
       d.Update(c.scene, c.cue, t);
       for (; next != s.expects.end() && next->at <= t; ++next) {
@@ -203,7 +203,7 @@ TEST_F(SubtitleDudeTest, LoadsOnceAndReleasesOnce) {
 // stops loading with the picture's name, as every picture of the show does.
 TEST_F(SubtitleDudeTest, MissingSignFileIsReportedAndMissingPicturesStopLoading) {
   TestSupport::WorkDir empty;
-  SubtitleDude d(47, kW, kH, Utils::SharedData::GetFont("verdana"));
+  SubtitleDude d(47, screen_width, screen_height, Utils::SharedData::GetFont("verdana"));
   testing::internal::CaptureStderr();
   try {
     d.Load("");
@@ -224,18 +224,18 @@ TEST_F(SubtitleDudeTest, MissingSignFileIsReportedAndMissingPicturesStopLoading)
 // Inclusive bounds of the matching pixels in the centred pixel space
 // (x -640 ... 639, y -360 ... 359, y up).
 struct Box {
-  int left = kW, right = -kW, bottom = kH, top = -kH;
+  int left = screen_width, right = -screen_width, bottom = screen_height, top = -screen_height;
   int count = 0;
 };
 
 template <typename Match>
 Box Find(const std::vector<std::uint8_t>& pixels, Match match) {
   Box b;
-  for (int row = 0; row < kH; ++row)
-    for (int col = 0; col < kW; ++col) {
-      const std::uint8_t* p = &pixels[(static_cast<size_t>(row) * kW + col) * 4];
+  for (int row = 0; row < screen_height; ++row)
+    for (int col = 0; col < screen_width; ++col) {
+      const std::uint8_t* p = &pixels[(static_cast<size_t>(row) * screen_width + col) * 4];
       if (!match(Rgba{p[0], p[1], p[2], p[3]})) continue;
-      const int x = col - kW / 2, y = row - kH / 2;
+      const int x = col - screen_width / 2, y = row - screen_height / 2;
       b.left = std::min(b.left, x), b.right = std::max(b.right, x);
       b.bottom = std::min(b.bottom, y), b.top = std::max(b.top, y);
       ++b.count;
@@ -253,29 +253,30 @@ bool IsText(const Rgba& p) { return p[0] >= 40 && p[0] <= 62 && p[1] < 12 && p[2
 
 TEST_F(SubtitleDudeTest, TheRaisedSignAndTheFigureSitInTheLowerRightCorner) {
   dir.Write("data/signs.txt", "rariru-1: AB\n");
-  SubtitleDude d(47, kW, kH, Utils::SharedData::GetFont("verdana"));
+  SubtitleDude d(47, screen_width, screen_height, Utils::SharedData::GetFont("verdana"));
   d.Load("");
   const std::vector<std::uint8_t> pixels = DrawRaised(d, 1);
 
-  const Box sign = Find(pixels, [](const Rgba& p) { return Near(p, kSignColour); });
+  const Box sign = Find(pixels, [](const Rgba& p) { return Near(p, sign_colour); });
   EXPECT_EQ(sign.left, 411);
   EXPECT_EQ(sign.right, 633);  // the quad's right edge, 634, is not a pixel of it
   EXPECT_EQ(sign.bottom, -318);
   EXPECT_EQ(sign.top, -123);
-  const Box figure = Find(pixels, [](const Rgba& p) { return Near(p, kDudeColour); });
+  const Box figure = Find(pixels, [](const Rgba& p) { return Near(p, dude_colour); });
   EXPECT_EQ(figure.left, 572);
   EXPECT_EQ(figure.right, 639);
   EXPECT_EQ(figure.bottom, -360);
   EXPECT_EQ(figure.top, -251);
-  EXPECT_EQ(Find(pixels, [](const Rgba& p) { return Near(p, kSecondFrameColour); }).count, 0)
+  EXPECT_EQ(Find(pixels, [](const Rgba& p) { return Near(p, second_frame_colour); }).count, 0)
       << "the figure shows frame 0 only";
 
   // "AB": glyphs 2 % of the screen (14.4 px) high and square, centred on
   // the anchor by their advance (the last quad reaches 0.25 glyph further).
   const Box text = Find(pixels, IsText);
-  const double glyph = 0.02 * kH;
-  EXPECT_NEAR((text.left + text.right + 1) / 2.0 + kW / 2, 0.90 * kW + 0.125 * glyph, 1.0) << "text centre x";
-  EXPECT_NEAR((text.bottom + text.top + 1) / 2.0 + kH / 2, 0.26 * kH, 1.0) << "text centre y";
+  const double glyph = 0.02 * screen_height;
+  EXPECT_NEAR((text.left + text.right + 1) / 2.0 + screen_width / 2, 0.90 * screen_width + 0.125 * glyph, 1.0)
+      << "text centre x";
+  EXPECT_NEAR((text.bottom + text.top + 1) / 2.0 + screen_height / 2, 0.26 * screen_height, 1.0) << "text centre y";
   EXPECT_NEAR(text.top - text.bottom + 1, glyph, 1.0);
   EXPECT_NEAR(text.right - text.left + 1, 1.75 * glyph, 1.0);
   d.CleanUp();
@@ -286,9 +287,9 @@ TEST_F(SubtitleDudeTest, ABackslashStacksTheSignsLinesOneLineHeightDown) {
   // size, so the text reaches one line height further down.
   const std::vector<std::uint8_t> pixels = DrawRaised(*dude, 3);
   const Box text = Find(pixels, IsText);
-  const double glyph = 0.02 * kH;
-  EXPECT_NEAR(text.top + 1 + kH / 2, 0.26 * kH + glyph / 2, 1.0);
-  EXPECT_NEAR(text.bottom + kH / 2, 0.24 * kH - glyph / 2, 1.0);
+  const double glyph = 0.02 * screen_height;
+  EXPECT_NEAR(text.top + 1 + screen_height / 2, 0.26 * screen_height + glyph / 2, 1.0);
+  EXPECT_NEAR(text.bottom + screen_height / 2, 0.24 * screen_height - glyph / 2, 1.0);
   EXPECT_NEAR(text.right - text.left + 1, (0.75 * 6 + 0.25) * glyph, 1.0) << "the longer line, SECOND";
 }
 
@@ -297,7 +298,7 @@ TEST_F(SubtitleDudeTest, TheLoweredSignHangsBelowTheHandWithoutText) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   dude->Render();
   const std::vector<std::uint8_t> pixels = ReadPixels();
-  const Box sign = Find(pixels, [](const Rgba& p) { return Near(p, kSignColour); });
+  const Box sign = Find(pixels, [](const Rgba& p) { return Near(p, sign_colour); });
   EXPECT_GT(sign.count, 0) << "a corner of the sign stays in the figure's hand";
   EXPECT_LT(sign.top, -280) << "turned counter-clockwise about the hand, out of the picture";
   EXPECT_EQ(Find(pixels, IsText).count, 0);

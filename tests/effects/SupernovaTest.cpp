@@ -38,7 +38,7 @@ class FacingSquare : public VBO::VertexBufferObjectSep {
   int draws = 0;
 };
 
-constexpr std::int64_t kStart = 53300;  // show time of the first update
+constexpr std::int64_t first_update_ms = 53300;  // show time of the first update
 
 class SupernovaTest : public TestSupport::EffectTest {
  protected:
@@ -65,7 +65,7 @@ class SupernovaTest : public TestSupport::EffectTest {
 
   // Updates at 30 per second; the clock is the actor's own from its first one.
   static std::int64_t UpdateTime(int k) { return std::llround(k * 1000.0 / 30.0); }
-  void Step(std::int32_t cue) { nova->Update("nova", cue, kStart + UpdateTime(updates++)); }
+  void Step(std::int32_t cue) { nova->Update("nova", cue, first_update_ms + UpdateTime(updates++)); }
   void Steps(std::int32_t cue, int n) {
     for (int i = 0; i < n; ++i) Step(cue);
   }

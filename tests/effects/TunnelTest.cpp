@@ -15,6 +15,7 @@
 #include "SignGiraffMedia.h"
 #include "effects/Tunnel.h"
 #include "support/EffectFixtures.h"
+#include "toolkit/FBO.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/StoreState.h"
@@ -24,10 +25,10 @@ namespace {
 using Effects::Tunnel;
 using TestSupport::Rgba;
 
-constexpr std::int64_t kStart = 70000;  // show time of the tunnel's first update
+constexpr std::int64_t first_update_ms = 70000;  // show time of the tunnel's first update
 
 // A near quad (model z = -3, 8 x 8) and a far one (z = -16) facing the viewer.
-const char* const kMesh =
+const char* const mesh_text =
     "v -4 -4 -3\nv 4 -4 -3\nv 4 4 -3\nv -4 4 -3\n"
     "v -4 -4 -16\nv 4 -4 -16\nv 4 4 -16\nv -4 4 -16\n"
     "vn 0 0 1\n"
@@ -38,18 +39,14 @@ class TunnelTest : public TestSupport::EffectTest {
  protected:
   void SetUp() override {
     EffectTest::SetUp();
-    dir.Write("mesh/tube.obj", kMesh);
+    dir.Write("mesh/tube.obj", mesh_text);
     // Left half red, right half blue: the smear turns both into one grey.
     TestSupport::WritePng(std::filesystem::current_path() / "img/wall.png", 2, 2, [](int x, int) {
       return x == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
     });
     Utils::SharedData::Init();
-    smear = std::make_shared<Utils::ShaderProgram>();
-    smear->LoadFromString(Utils::SharedData::distort_horizontal_frag, GL_FRAGMENT_SHADER);
-    smear->LoadFromString(Utils::SharedData::distort_horizontal_vert, GL_VERTEX_SHADER);
-    smear->SetAttribLocation("vPosition", 0);
-    smear->SetAttribLocation("vTexCoord", 3);
-    smear->Link();
+    smear = Utils::FBO::BuildScreenPass(Utils::SharedData::distort_horizontal_frag,
+                                        Utils::SharedData::distort_horizontal_vert);
     ASSERT_TRUE(smear->IsLinked());
     Utils::SharedData::AddShader("distort_horizontal", smear);
     TestSupport::LoadShowProjection();
@@ -66,7 +63,7 @@ class TunnelTest : public TestSupport::EffectTest {
   }
 
   // One update at 30 per second with the given cue.
-  void Step(std::int32_t cue) { tunnel->Update("nova", cue, kStart + (updates++ * 1000) / 30); }
+  void Step(std::int32_t cue) { tunnel->Update("nova", cue, first_update_ms + (updates++ * 1000) / 30); }
   void Steps(std::int32_t cue, int n) {
     for (int i = 0; i < n; ++i) Step(cue);
   }
@@ -104,7 +101,7 @@ TEST_F(TunnelTest, BeforeTheFirstCueThreeNothingIsDrawnAndNoStateIsTouched) {
     Steps(cue, 20);  // the flicker's cue too: nothing to flicker yet
     const auto px = Frame();
     EXPECT_FALSE(tunnel->Started()) << "cue " << cue;
-    EXPECT_EQ(tunnel->ZPos(), Tunnel::kStartZ) << "cue " << cue;
+    EXPECT_EQ(tunnel->ZPos(), Tunnel::start_z) << "cue " << cue;
     for (int x : {0, 320, 640, 960, 1279}) EXPECT_EQ(At(px, x, 360)[0] + At(px, x, 360)[2], 0) << "cue " << cue;
     GLint bound = 0, program = -1, wrap = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -123,7 +120,7 @@ TEST_F(TunnelTest, BeforeTheFirstCueThreeNothingIsDrawnAndNoStateIsTouched) {
 TEST_F(TunnelTest, TheSlideTakes103UpdatesOfCueThreeThenTheFarEndSwingsForGood) {
   Step(3);  // drawing starts, nothing moves
   EXPECT_TRUE(tunnel->Started());
-  EXPECT_EQ(tunnel->ZPos(), Tunnel::kStartZ);
+  EXPECT_EQ(tunnel->ZPos(), Tunnel::start_z);
   EXPECT_EQ(tunnel->Timer().TimeNow(), 0);
 
   Steps(3, 102);
@@ -159,7 +156,7 @@ TEST_F(TunnelTest, LeavingCueThreeMidSlideLeavesTheTubeWhereItIsNeverSwinging) {
   Frame();
   EXPECT_EQ(Uniform("rotate"), 0);
   Steps(3, 1);  // back in cue 3 the slide goes on where it stopped
-  EXPECT_NEAR(tunnel->ZPos(), z - Tunnel::kSlideStep, 1e-5f);
+  EXPECT_NEAR(tunnel->ZPos(), z - Tunnel::slide_step, 1e-5f);
 }
 
 TEST_F(TunnelTest, TheTubeComesIntoViewOnlyLateInTheSlide) {

@@ -2,10 +2,15 @@
 // a real window and the real music player.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "effects/Credits.h"
 #include "effects/EggScene.h"
@@ -16,7 +21,9 @@
 #include "effects/Swarm.h"
 #include "platform/Audio.h"
 #include "show/Game.h"
+#include "support/DiskAudio.h"
 #include "support/ShowRun.h"
+#include "toolkit/FBO.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/Texture.h"
@@ -33,6 +40,7 @@ class RecordingActor : public Actor {
   int Id() const override { return id; }
   void Update(const std::string& scene, std::int32_t cue, std::int64_t time) override {
     updates.push_back({scene, cue, time});
+    if (on_update) on_update(static_cast<int>(updates.size()));
   }
   void Render() override { ++renders; }
   void Load(const std::string&) override { ++loads; }
@@ -41,6 +49,7 @@ class RecordingActor : public Actor {
   struct Call { std::string scene; std::int32_t cue; std::int64_t time; };
   std::vector<Call> updates;
   int renders = 0, loads = 0, clean_ups = 0;
+  std::function<void(int count)> on_update;  // after each update, with the count so far
 
  private:
   int id;
@@ -89,6 +98,15 @@ class GameFixture : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
+  // The virtual clock of a capture run, without writing a frame.
+  StarterKit::Options Capturing() const {
+    StarterKit::Options o = windowed;
+    o.capture_dir = (dir.Path() / "frames").string();
+    o.capture_every = 1000000;
+    std::filesystem::create_directories(o.capture_dir);
+    return o;
+  }
+
   TestSupport::ShowDir dir;
   std::filesystem::path old_dir;
   StarterKit::Options windowed = [] {
@@ -120,25 +138,52 @@ TEST_F(GameFixture, HeldEscapeCleansUpOnceAndEndsTheRun) {
   EXPECT_TRUE(game.first->updates.empty()) << "no update after Escape";
 }
 
-TEST_F(GameFixture, F11MaximisesAndF10ReturnsToFullScreen) {
-  Timeline("2\n0 0\n1 100\n", "0 one 0\n1 stop 0\n");
-  RecordingGame game(windowed);
-  PushKey(SDLK_F11);
-  PushKey(SDLK_F11, true);
-  PushKey(SDLK_F10);
-  PushKey(SDLK_F10, true);
+// The keys change the real window: what SDL and the display report, not what
+// the window object remembers having asked for.
+TEST_F(GameFixture, F11LeavesFullScreenForAMaximisedWindowAndF10ReturnsToFullScreen) {
+  struct WindowState {
+    Uint32 flags = 0;
+    int width = 0, height = 0;
+  };
+  auto window_state = [] {
+    WindowState w;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    w.flags = SDL_GetWindowFlags(window);
+    SDL_GetWindowSize(window, &w.width, &w.height);
+    return w;
+  };
+  Timeline("2\n0 0\n1 1500\n", "0 one 0\n1 stop 0\n");
+  RecordingGame game;  // full screen, as the show starts
+  WindowState at_start, after_f11, after_f10;
+  SDL_Rect display{};
+  game.first->on_update = [&](int count) {
+    // Each key gets a dozen updates (0.4 s) for the display to follow.
+    if (count == 1) {
+      at_start = window_state();
+      EXPECT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(SDL_GL_GetCurrentWindow()), &display), 0)
+          << SDL_GetError();
+    }
+    if (count == 2) PushKey(SDLK_F11), PushKey(SDLK_F11, true);
+    if (count == 14) after_f11 = window_state();
+    if (count == 15) PushKey(SDLK_F10), PushKey(SDLK_F10, true);
+    if (count == 27) after_f10 = window_state();
+  };
   game.Run(Game::updates_per_second, Game::frames_per_second);
-  EXPECT_EQ(game.NativeWindow().State(), Platform::WindowState::Fullscreen);
+  ASSERT_GE(game.first->updates.size(), 27u);
+
+  const Uint32 full_screen = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  EXPECT_EQ(at_start.flags & full_screen, full_screen);
+  EXPECT_EQ(after_f11.flags & SDL_WINDOW_FULLSCREEN, 0u) << "F11 leaves full screen";
+  EXPECT_NE(after_f11.flags & SDL_WINDOW_MAXIMIZED, 0u) << "F11 maximises";
+  EXPECT_EQ(after_f10.flags & full_screen, full_screen) << "F10 returns to full screen";
+  EXPECT_EQ(after_f10.width, display.w);
+  EXPECT_EQ(after_f10.height, display.h);
 }
 
 TEST_F(GameFixture, ScenesGetTheirCueAndShowTimeAndUnknownNamesAreIgnored) {
   // "ghost" is no scene: "one" stays current and is rendered but not updated.
   Timeline("4\n0 0\n1 200\n2 400\n3 600\n", "0 one 5\n1 two -2\n2 ghost 1\n3 stop 0\n");
-  StarterKit::Options capture = windowed;
-  capture.capture_dir = (dir.Path() / "frames").string();
-  capture.capture_every = 1000000;  // the virtual clock without writing frames
-  std::filesystem::create_directories(capture.capture_dir);
-  RecordingGame game(capture);
+  RecordingGame game(Capturing());
   testing::internal::CaptureStderr();
   game.Run(Game::updates_per_second, Game::frames_per_second);
   const std::string err = testing::internal::GetCapturedStderr();
@@ -160,35 +205,113 @@ TEST_F(GameFixture, ScenesGetTheirCueAndShowTimeAndUnknownNamesAreIgnored) {
   EXPECT_EQ(game.CurScene()->Name(), "two");
 }
 
-// Scene changes follow the show clock whether or not the music plays: in both
-// runs "one" gets its last update at or before the 700 ms mark and "two" its
-// first strictly after it, so the change falls on the first update past the
-// mark. (How late that update comes depends on the machine's load, not on the
-// music, so the test does not bound it.)
+// The render step loads the identity into the model-view matrix whatever mode
+// the last frame left selected: an effect that leaves the projection selected
+// must not cost the next frame its lens.
+TEST_F(GameFixture, EveryFrameLoadsTheIdentityIntoTheModelViewMatrix) {
+  class CarelessActor : public RecordingActor {
+   public:
+    using RecordingActor::RecordingActor;
+    void Render() override {
+      RecordingActor::Render();
+      glm::mat4 projection, modelview;
+      glGetFloatv(GL_PROJECTION_MATRIX, glm::value_ptr(projection));
+      glGetFloatv(GL_MODELVIEW_MATRIX, glm::value_ptr(modelview));
+      seen.push_back({projection, modelview});
+      glMatrixMode(GL_PROJECTION);  // and left so
+    }
+    std::vector<std::pair<glm::mat4, glm::mat4>> seen;
+  };
+  class CarelessGame : public Game {
+   public:
+    using Game::Game;
+    std::shared_ptr<CarelessActor> actor = std::make_shared<CarelessActor>(1);
+
+   protected:
+    void BuildScenes() override {
+      auto scene = std::make_shared<Scene>("one");
+      scene->AddActor(actor);
+      scene->Load();
+      AddScene(scene);
+      AddScene(std::make_shared<Scene>("stop"));
+    }
+  };
+  Timeline("2\n0 0\n1 100\n", "0 one 0\n1 stop 0\n");
+  CarelessGame game(Capturing());
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+
+  ASSERT_GE(game.actor->seen.size(), 3u);
+  const glm::mat4 lens = game.actor->seen.front().first;
+  EXPECT_NE(lens, glm::mat4(1.0f)) << "the window's perspective";
+  for (size_t frame = 0; frame < game.actor->seen.size(); ++frame) {
+    EXPECT_EQ(game.actor->seen[frame].first, lens) << "the projection at frame " << frame;
+    EXPECT_EQ(game.actor->seen[frame].second, glm::mat4(1.0f)) << "the model-view matrix at frame " << frame;
+  }
+}
+
+// The time-mark file is read once: a missing one is reported once, although
+// both the timeline and the mark capture start from it.
+TEST_F(GameFixture, AMissingTimeMarkFileIsReportedOnce) {
+  Timeline("", "0 one 0\n");
+  std::filesystem::remove(dir.Path() / "data" / "synchtime_dump.txt");
+  ::testing::internal::CaptureStderr();
+  RecordingGame game(windowed);
+  game.Run(Game::updates_per_second, Game::frames_per_second);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+
+  size_t reports = 0;
+  for (size_t at = 0; (at = err.find("data/synchtime_dump.txt", at)) != std::string::npos; ++at) ++reports;
+  EXPECT_EQ(reports, 1u) << err;
+  EXPECT_TRUE(game.first->updates.empty()) << "no marks: every entry is dropped and the show ends at once";
+}
+
+// Scene changes follow the show clock whether or not the music plays. The
+// two runs write their sound to a file: the first plays the music, the
+// second, with the music file gone, stays silent. Both see the same entries,
+// change scene on the first update past the 700 ms mark, and run their show
+// clock in the same step with the loop (how late an update comes depends on
+// the machine's load, so the step is compared at its tightest: the smallest
+// lead of the show time over update k x 1000 / 30 ms).
 TEST_F(GameFixture, MissingMusicChangesNoSceneChangeTime) {
   Timeline("3\n0 0\n1 700\n2 1400\n", "0 one 0\n1 two 0\n2 stop 0\n");
-  struct Change { std::int64_t last_of_one = -1, first_of_two = -1; };
-  auto play = [&] {
-    RecordingGame game(windowed);
-    game.Run(Game::updates_per_second, Game::frames_per_second);
-    EXPECT_EQ(game.ExitStatus(), 0);
-    Change c;
-    if (!game.first->updates.empty()) c.last_of_one = game.first->updates.back().time;
-    if (!game.second->updates.empty()) c.first_of_two = game.second->updates.front().time;
-    return c;
+  struct Run {
+    std::vector<std::string> entries;  // scene and cue, each once, in the order seen
+    std::int64_t last_of_one = -1, first_of_two = -1;
+    double lead = 1e9;  // ms
+    bool sounded = false;
   };
-  setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that really consumes the stream
-  Change with_music = play();
-  Platform::Audio::Free();
+  auto play = [&](const char* name) {
+    TestSupport::DiskAudio audio(dir.Path() / (std::string(name) + ".raw"));
+    RecordingGame game(windowed);
+    Run run;
+    for (const auto& actor : {game.first, game.second})
+      actor->on_update = [&game, &run, actor](int) {
+        const auto& call = actor->updates.back();
+        const std::string entry = call.scene + " " + std::to_string(call.cue);
+        if (run.entries.empty() || run.entries.back() != entry) run.entries.push_back(entry);
+        run.lead = std::min(run.lead, call.time - game.UpdateIndex() * 1000.0 / Game::updates_per_second);
+      };
+    game.Run(Game::updates_per_second, Game::frames_per_second);
+    EXPECT_EQ(game.ExitStatus(), 0) << name;
+    if (!game.first->updates.empty()) run.last_of_one = game.first->updates.back().time;
+    if (!game.second->updates.empty()) run.first_of_two = game.second->updates.front().time;
+    run.sounded = TestSupport::FirstSoundingFrame(audio.Written()) != std::string::npos;
+    return run;
+  };
+  const Run with_music = play("with music");
   dir.EmptyFolder("sound");
-  Change without_music = play();
-  unsetenv("SDL_AUDIODRIVER");
+  const Run without_music = play("without music");
 
-  for (const auto& [name, c] : {std::pair{"with music", with_music}, std::pair{"without music", without_music}}) {
-    EXPECT_GE(c.last_of_one, 0) << name;
-    EXPECT_LE(c.last_of_one, 700) << name;
-    EXPECT_GT(c.first_of_two, 700) << name;
+  EXPECT_TRUE(with_music.sounded) << "the first run plays the music";
+  EXPECT_FALSE(without_music.sounded) << "the second has none to play";
+  for (const auto& [name, run] : {std::pair{"with music", with_music}, std::pair{"without music", without_music}}) {
+    EXPECT_EQ(run.entries, (std::vector<std::string>{"one 0", "two 0"})) << name;
+    EXPECT_GE(run.last_of_one, 0) << name;
+    EXPECT_LE(run.last_of_one, 700) << name;
+    EXPECT_GT(run.first_of_two, 700) << name;
   }
+  EXPECT_NEAR(with_music.lead, without_music.lead, 1000.0 / Game::updates_per_second)
+      << "the show clock starts elsewhere against the loop";
 }
 
 // --start on the wall clock: every update before the start runs at its own
@@ -247,7 +370,7 @@ namespace {
 // registry keeps the window's creation size after it goes full screen.
 TEST_F(GameFixture, LoadingRegistersTheSharedResourcesAtTheCreationSize) {
   Timeline("1\n0 0\n", "0 stop 0\n");
-  RecordingGame game;  // full screen, on a screen larger than the window
+  RecordingGame game;  // full screen, whatever the display's size
   game.Run(Game::updates_per_second, Game::frames_per_second);
   ASSERT_EQ(game.ExitStatus(), 0);
 
@@ -260,9 +383,25 @@ TEST_F(GameFixture, LoadingRegistersTheSharedResourcesAtTheCreationSize) {
     ASSERT_NE(SharedData::GetShader(key), nullptr) << key;
     EXPECT_TRUE(SharedData::GetShader(key)->IsLinked()) << key;
   }
+  // The screen passes take the framebuffer's attribute slots (the two that
+  // map the glow's cells read no texture coordinate).
+  struct Pass {
+    const char* key;
+    bool reads_texcoord;
+  };
+  for (const Pass& pass : {Pass{"distort_whitenoise", true}, {"distort_horizontal", true}, {"blink_screen", true},
+                           {Utils::FBO::blink_vertical_pass, true}, {Utils::FBO::blink_horizontal_pass, true},
+                           {Utils::FBO::blink_lit_cells_pass, false}, {Utils::FBO::blink_near_cells_pass, false}}) {
+    ASSERT_NE(SharedData::GetShader(pass.key), nullptr) << pass.key;
+    const GLuint program = SharedData::GetShader(pass.key)->Program();
+    EXPECT_EQ(glGetAttribLocation(program, "vPosition"), GLint{Utils::FBO::position_attrib}) << pass.key;
+    if (pass.reads_texcoord) {
+      EXPECT_EQ(glGetAttribLocation(program, "vTexCoord"), GLint{Utils::FBO::texcoord_attrib}) << pass.key;
+    }
+  }
   EXPECT_EQ(SharedData::window_width, 1280);
   EXPECT_EQ(SharedData::window_height, 720);
-  EXPECT_GT(game.NativeWindow().Width(), 1280) << "the window went full screen";
+  EXPECT_NE(SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN, 0u) << "the window went full screen";
 }
 
 // A picture that cannot be loaded stops loading with one line naming it.
@@ -315,6 +454,16 @@ TEST_F(GameFixture, SharedActorsAreOneObjectAcrossTheirScenes) {
   std::vector<int> ids;
   for (const auto& a : rariru->Actors()) ids.push_back(a->Id());
   EXPECT_EQ(ids, (std::vector<int>{666, 47, 1})) << "stars, sign holder, then the box room (id 1 after its load)";
+
+  auto order = [&](const char* scene) {
+    std::vector<int> in_order;
+    for (const auto& a : game.FindScene(scene)->Actors()) in_order.push_back(a->Id());
+    return in_order;
+  };
+  // The giraffe's flash and noise passes redraw the whole screen, and so does
+  // the disc's depth view: the sign holder (47) must come after them.
+  EXPECT_EQ(order("storgiraff"), (std::vector<int>{1, 47})) << "the giraffe, then the sign holder";
+  EXPECT_EQ(order("nova"), (std::vector<int>{3, 666, 2, 47})) << "disc, stars, tunnel, sign holder";
 
   auto dude = rariru->GetActor(47);
   auto stars = rariru->GetActor(666);

@@ -2,62 +2,31 @@
 // runs the scene's cues close together from the start of the show: frames
 // at chosen moments show the disc, the herd, the depth picture, the tunnel
 // and its grey smear.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "support/CapturedFrame.h"
 #include "support/ShowRun.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kEvery = 5;
+constexpr int width = 1280, height = 720;
+constexpr int every = 5;
 
 // Cues of "nova" at these show times (ms); each needs its phase's length:
 // the tunnel's slide takes 3.4 s of cue 3, the flicker 1.5 s of cue 5.
-const char* const kMarks = "7\n0 0\n1 6000\n2 10000\n3 11000\n4 15500\n5 16000\n6 17700\n";
-const char* const kScenes = "0 nova 0\n1 nova 1\n2 nova 2\n3 nova 3\n4 nova 4\n5 nova 5\n6 stop 0\n";
+const char* const marks = "7\n0 0\n1 6000\n2 10000\n3 11000\n4 15500\n5 16000\n6 17700\n";
+const char* const scenes = "0 nova 0\n1 nova 1\n2 nova 2\n3 nova 3\n4 nova 4\n5 nova 5\n6 stop 0\n";
 
-struct Frame {
-  std::vector<std::uint8_t> rgba;  // top row first
-  const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * kWidth + x) * 4]; }
-  // Share of the pixels in the rectangle (top-first rows) for which `test` holds.
-  template <typename Test>
-  double Share(int x0, int y0, int x1, int y1, Test test) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (test(At(x, y))) ++n;
-    return static_cast<double>(n) / ((x1 - x0) * (y1 - y0));
-  }
-};
+using Frame = TestSupport::CapturedFrame;
 
 class ShowNova : public ::testing::Test {
  protected:
-  // The frame drawn after update k (k a multiple of kEvery).
-  Frame At(int k) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", k);
-    Frame f;
-    f.rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-    SDL_Surface* loaded = IMG_Load((dir.Path() / "frames" / name).c_str());
-    if (!loaded) {
-      ADD_FAILURE() << "no frame " << name << ": " << IMG_GetError();
-      return f;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    for (int y = 0; y < kHeight; ++y)
-      std::memcpy(&f.rgba[static_cast<size_t>(y) * kWidth * 4], static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
-                  kWidth * 4);
-    SDL_FreeSurface(s);
-    return f;
-  }
+  // The frame drawn after update k (k a multiple of every).
+  Frame At(int k) const { return TestSupport::ReadCapturedFrame(dir.Path() / "frames", k); }
 
   TestSupport::ShowDir dir;
 };
@@ -68,9 +37,9 @@ bool Skin(const std::uint8_t* p) { return p[0] > p[2] + 30 && p[0] > 60; }
 bool Lit(const std::uint8_t* p) { return p[0] + p[1] + p[2] > 150; }
 
 TEST_F(ShowNova, TheSceneShowsDiscHerdDepthPictureTunnelAndSmear) {
-  dir.WriteData("synchtime_dump.txt", kMarks);
-  dir.WriteData("scenes.synch", kScenes);
-  auto r = TestSupport::RunShow(dir, {"--capture", "frames", "--capture-every", std::to_string(kEvery), "--seed", "5"});
+  dir.WriteData("synchtime_dump.txt", marks);
+  dir.WriteData("scenes.synch", scenes);
+  auto r = TestSupport::RunShow(dir, {"--capture", "frames", "--capture-every", std::to_string(every), "--seed", "5"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
 
@@ -84,33 +53,33 @@ TEST_F(ShowNova, TheSceneShowsDiscHerdDepthPictureTunnelAndSmear) {
   {
     SCOPED_TRACE("the herd at 9.5 s: giraffe skin over and around the disc");
     const Frame f = At(285);
-    EXPECT_GT(f.Share(0, 0, kWidth, kHeight, Skin), 0.005);
+    EXPECT_GT(f.Share(0, 0, width, height, Skin), 0.005);
   }
   {
     SCOPED_TRACE("the depth picture in the first frames of cue 2 (updates 301 to 314)");
     for (int k : {305, 310}) {
       const Frame f = At(k);
-      EXPECT_GT(f.Share(0, 0, 900, kHeight, Grey), 0.999) << k << ": grey everywhere left of the sign holder";
-      EXPECT_GT(f.Share(0, 0, 900, kHeight, [](const std::uint8_t* p) { return p[0] == 255; }), 0.5)
+      EXPECT_GT(f.Share(0, 0, 900, height, Grey), 0.999) << k << ": grey everywhere left of the sign holder";
+      EXPECT_GT(f.Share(0, 0, 900, height, [](const std::uint8_t* p) { return p[0] == 255; }), 0.5)
           << k << ": mostly the far plane, white";
-      EXPECT_GT(f.Share(0, 0, 900, kHeight, [](const std::uint8_t* p) { return p[0] < 230; }), 0.003)
+      EXPECT_GT(f.Share(0, 0, 900, height, [](const std::uint8_t* p) { return p[0] < 230; }), 0.003)
           << k << ": the herd darker";
     }
-    EXPECT_LT(At(320).Share(0, 0, 900, kHeight, Grey), 0.99) << "over after 14 frames";
+    EXPECT_LT(At(320).Share(0, 0, 900, height, Grey), 0.99) << "over after 14 frames";
   }
   {
     SCOPED_TRACE("the tunnel at 15 s: its walls round the edges, its dark far end in the middle");
     const Frame f = At(450);
-    EXPECT_GT(f.Share(0, 0, 300, kHeight, Lit), 0.5);
-    EXPECT_GT(f.Share(980, 0, kWidth, 500, Lit), 0.5);
-    EXPECT_LT(f.Share(0, 0, 300, kHeight, Grey), 0.5) << "in colour";
+    EXPECT_GT(f.Share(0, 0, 300, height, Lit), 0.5);
+    EXPECT_GT(f.Share(980, 0, width, 500, Lit), 0.5);
+    EXPECT_LT(f.Share(0, 0, 300, height, Grey), 0.5) << "in colour";
   }
   {
     SCOPED_TRACE("the smear in the flicker's first 300 ms of cue 5 (updates 481 to 489)");
     const Frame f = At(485);
-    EXPECT_GT(f.Share(0, 0, 900, kHeight, Grey), 0.999);
-    EXPECT_GT(f.Share(0, 0, 300, kHeight, Lit), 0.3) << "the tunnel, grey";
-    EXPECT_LT(At(500).Share(0, 0, 900, kHeight, Grey), 0.9) << "the tunnel in colour between the flashes";
+    EXPECT_GT(f.Share(0, 0, 900, height, Grey), 0.999);
+    EXPECT_GT(f.Share(0, 0, 300, height, Lit), 0.3) << "the tunnel, grey";
+    EXPECT_LT(At(500).Share(0, 0, 900, height, Grey), 0.9) << "the tunnel in colour between the flashes";
   }
 }
 

@@ -1,38 +1,21 @@
 // The first two scenes of the real show, played on the virtual clock from the
 // real timeline and media: what the audience must see at chosen moments.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <cstring>
-#include <map>
 
+#include "support/CapturedFrame.h"
 #include "support/ShowRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEvery = 15;  // a frame every half second of show time
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int every = 15;  // a frame every half second of show time
+constexpr int width = 1280, height = 720;
 
-// One captured frame, top row first, RGBA.
-struct Frame {
-  std::vector<std::uint8_t> rgba;
-
-  // Mean of (r + g + b) / 3 over a rectangle given in top-first pixel rows, 0..1.
-  double Brightness(int x0, int y0, int x1, int y1) const {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
-        sum += (p[0] + p[1] + p[2]) / 3.0;
-      }
-    return sum / ((x1 - x0) * (y1 - y0) * 255.0);
-  }
-  double Brightness() const { return Brightness(0, 0, kWidth, kHeight); }
-};
+using Frame = TestSupport::CapturedFrame;
 
 // Plays the real show once (half a minute on a software renderer) and keeps
 // a frame every half second by update number. The checks below share the run,
@@ -42,7 +25,7 @@ class ShowScenes : public ::testing::Test {
  protected:
   static void PlayOnce() {
     dir = new TestSupport::ShowDir();
-    auto r = TestSupport::RunShow(*dir, {"--capture", "frames", "--capture-every", std::to_string(kEvery),
+    auto r = TestSupport::RunShow(*dir, {"--capture", "frames", "--capture-every", std::to_string(every),
                                          "--until", "47000", "--seed", "11"});
     status = r.status;
     err = r.err;
@@ -61,24 +44,7 @@ class ShowScenes : public ::testing::Test {
   void BeatFlashesInCueOneOnly();
 
   static Frame At(std::int64_t show_ms) {
-    std::int64_t k = show_ms * 30 / 1000 / kEvery * kEvery;
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(k));
-    Frame f;
-    SDL_Surface* loaded = IMG_Load((dir->Path() / "frames" / name).c_str());
-    if (!loaded) {
-      ADD_FAILURE() << "no frame " << name << ": " << IMG_GetError();
-      f.rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-      return f;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    f.rgba.resize(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y)
-      std::memcpy(&f.rgba[static_cast<size_t>(y) * kWidth * 4], static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
-                  kWidth * 4);
-    SDL_FreeSurface(s);
-    return f;
+    return TestSupport::ReadCapturedFrame(dir->Path() / "frames", show_ms * 30 / 1000 / every * every);
   }
 
   static inline TestSupport::ShowDir* dir = nullptr;
@@ -126,10 +92,11 @@ void ShowScenes::GiraffeUnderItsCaption() {
 // frame of cue 0, and others are back to cue 0's level.
 void ShowScenes::BeatFlashesInCueOneOnly() {
   double darkest = 1, brightest = 0;
-  for (std::int64_t t = 28000; t < 39500; t += 500) brightest = std::max(brightest, At(t).Brightness());
+  for (std::int64_t t = 28000; t < 39500; t += 500)
+    brightest = std::max(brightest, At(t).Brightness(0, 0, width, height));
   int flashes = 0, dark = 0;
   for (std::int64_t t = 40000; t < 46500; t += 500) {
-    double b = At(t).Brightness();
+    double b = At(t).Brightness(0, 0, width, height);
     darkest = std::min(darkest, b);
     if (b > brightest + 0.1) ++flashes;
     if (b < brightest + 0.02) ++dark;

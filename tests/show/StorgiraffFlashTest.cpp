@@ -26,8 +26,8 @@ class StorgiraffFlash : public TestSupport::EffectTest {};
 TEST_F(StorgiraffFlash, TwoPassGlowDrawsTheSinglePassFrameWithinOneStep) {
   TestSupport::ScopedWorkingDir run(KETTLE_RUN_DIR);
   StarterKit::LoadSharedResources();
-  ASSERT_TRUE(SharedData::GetShader(Utils::FBO::kBlinkVerticalPass));
-  ASSERT_TRUE(SharedData::GetShader(Utils::FBO::kBlinkHorizontalPass));
+  ASSERT_TRUE(SharedData::GetShader(Utils::FBO::blink_vertical_pass));
+  ASSERT_TRUE(SharedData::GetShader(Utils::FBO::blink_horizontal_pass));
   TestSupport::LoadShowProjection();
   Effects::Giraff giraffe(1);
   giraffe.Load("mesh/giraff.obj");

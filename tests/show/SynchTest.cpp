@@ -117,6 +117,14 @@ TEST_F(SynchFixture, SceneFileSkipsCommentsShortLinesAndUnknownMarks) {
   EXPECT_EQ(stack.back()->Time(), marks.Find(3)) << "entries share the mark object";
 }
 
+TEST_F(SynchFixture, AByteOrderMarkCostsTheSceneFileNoEntry) {
+  SynchTimes marks = Synch::LoadTimeFile(Write("marks.txt", "\xEF\xBB\xBF" "2\n3 100\n4 200\n"));
+  ASSERT_EQ(marks.Count(), 2u);
+  Synch::Stack stack = Synch::LoadSynchFile(Write("scenes.synch", "\xEF\xBB\xBF" "3 nova 2\n4 stop 0\n"), marks);
+  ASSERT_EQ(stack.size(), 2u);
+  EXPECT_EQ(stack.back()->SceneName(), "nova");
+}
+
 TEST_F(SynchFixture, MissingFilesGiveAnEmptyTimeline) {
   ::testing::internal::CaptureStderr();
   Synch synch;
@@ -210,6 +218,9 @@ TEST_F(SynchFixture, CaptureNumbersNewMarksAndItsDumpReadsBack) {
   EXPECT_EQ(fresh.DumpText(), "0\n");
   SynchCapture over_missing(true, (dir / "missing.txt").string());
   EXPECT_EQ(over_missing.NextId(), 1);
+  // Started from marks already read, as the window does: none read gives 1.
+  SynchCapture from_none{SynchTimes{}};
+  EXPECT_EQ(from_none.NextId(), 1);
 }
 
 // Where --scene starts: the first update (on the 30-a-second grid) at which the

@@ -14,17 +14,17 @@
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kEvery = 6;  // a frame every 200 ms
+constexpr int width = 1280, height = 720;
+constexpr int every = 6;  // a frame every 200 ms
 // Brighter than any single star (red at most 0.7): the words' sprites add up
 // to full red where they overlap.
-constexpr int kWordLevel = 200;
+constexpr int word_level = 200;
 
 // One captured frame, top row first, RGBA.
 struct Frame {
   std::vector<std::uint8_t> rgba;
 
-  const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4]; }
+  const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
   // Share of pixels in a rectangle (top-first rows) whose red exceeds `level`.
   double Lit(int x0, int y0, int x1, int y1, int level = 60) const {
     int n = 0;
@@ -36,7 +36,7 @@ struct Frame {
 
 Frame Load(const std::filesystem::path& file) {
   Frame f;
-  f.rgba.assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+  f.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
   SDL_Surface* loaded = IMG_Load(file.c_str());
   if (!loaded) {
     ADD_FAILURE() << "no frame " << file << ": " << IMG_GetError();
@@ -44,9 +44,9 @@ Frame Load(const std::filesystem::path& file) {
   }
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
-  for (int y = 0; y < kHeight; ++y)
-    std::memcpy(&f.rgba[static_cast<std::size_t>(y) * kWidth * 4], static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
-                kWidth * 4);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&f.rgba[static_cast<std::size_t>(y) * width * 4], static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
+                width * 4);
   SDL_FreeSurface(s);
   return f;
 }
@@ -69,14 +69,14 @@ class TalkScenes : public ::testing::Test {
     dir = new TestSupport::ShowDir();
     dir->WriteData("synchtime_dump.txt", "3\n0 0\n1 4000\n2 10000\n");
     dir->WriteData("scenes.synch", "0 greetings 0\n1 credits 0\n2 stop 0\n");
-    result = TestSupport::RunShow(*dir, {"--capture", "frames", "--capture-every", std::to_string(kEvery), "--seed",
+    result = TestSupport::RunShow(*dir, {"--capture", "frames", "--capture-every", std::to_string(every), "--seed",
                                          "5"});
   }
   static void TearDownTestSuite() {
     delete dir;
     dir = nullptr;
   }
-  // The frame of update k (a multiple of kEvery), at show time k x 1000 / 30.
+  // The frame of update k (a multiple of every), at show time k x 1000 / 30.
   static Frame Update(int k) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", k);
@@ -95,16 +95,16 @@ TEST_F(TalkScenes, TheNamesComeOneByOneAndTheCreditsCountTheBeat) {
     SCOPED_TRACE("greetings at 0.2 s: the first name, intact, and nothing else but stars");
     const Frame f = Update(6);
     const Rect r = GreetingRect(-1.5f, 2.3f, 12);
-    EXPECT_GT(f.Lit(r.x0, r.y0, r.x1, r.y1, kWordLevel), 0.05);
-    EXPECT_LT(f.Lit(0, 300, 1000, 720, kWordLevel), 0.001) << "the lower part, left of the sign";
+    EXPECT_GT(f.Lit(r.x0, r.y0, r.x1, r.y1, word_level), 0.05);
+    EXPECT_LT(f.Lit(0, 300, 1000, 720, word_level), 0.001) << "the lower part, left of the sign";
   }
   {
     SCOPED_TRACE("greetings at 3 s: count 8, the fifth name intact, the three before it in pieces");
     const Frame f = Update(90);
     const Rect r = GreetingRect(-0.8455f, 0.717f, 11);
-    EXPECT_GT(f.Lit(r.x0, r.y0, r.x1, r.y1, kWordLevel), 0.05);
+    EXPECT_GT(f.Lit(r.x0, r.y0, r.x1, r.y1, word_level), 0.05);
     const Rect first = GreetingRect(-1.5f, 2.3f, 12);
-    EXPECT_LT(f.Lit(first.x0, first.y0, first.x1, first.y1, kWordLevel), 0.01) << "the first name is gone";
+    EXPECT_LT(f.Lit(first.x0, first.y0, first.x1, first.y1, word_level), 0.01) << "the first name is gone";
   }
 
   // Counted beats fall on updates 131, 143, 144, 156, ... 181, 193, ...: a

@@ -6,7 +6,7 @@
 namespace {
 
 ActorTimer TimerAt(std::int64_t show_time) {
-  ActorTimer::SetBpm(144);
+  ActorTimer::SetBpm(ActorTimer::music_bpm);
   ActorTimer t;
   t.Update("nova", 0, show_time);
   return t;
@@ -20,7 +20,9 @@ TEST(ActorTimer, CurrentBeatRunsOneBeatAheadOfShowTime) {
 
 TEST(ActorTimer, CurrentBeatMatchesExactQuotientForTheWholeShow) {
   for (std::int64_t t = 0; t < 400000; t += 7)
-    ASSERT_EQ(TimerAt(t).CurrentBeat(), static_cast<std::int32_t>((t + 416) * 144 / 60000)) << "at " << t;
+    ASSERT_EQ(TimerAt(t).CurrentBeat(),
+              static_cast<std::int32_t>((t + ActorTimer::beat_period_ms) * ActorTimer::music_bpm / 60000))
+        << "at " << t;
 }
 
 TEST(ActorTimer, BeatWindowIs35MsWideHalfAPeriodAfterEachMultiple) {
@@ -56,7 +58,7 @@ TEST(ActorTimer, RelativeTimeStartsAtTheFirstUpdateAndRestartsOnReset) {
 }
 
 TEST(ActorTimer, BeatDependsOnShowTimeNotOnTheTimersStart) {
-  ActorTimer::SetBpm(144);
+  ActorTimer::SetBpm(ActorTimer::music_bpm);
   ActorTimer early, late;
   early.Update("a", 0, 0);
   late.Update("a", 0, 5000);

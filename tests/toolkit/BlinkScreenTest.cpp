@@ -28,17 +28,17 @@ using Utils::FBO;
 using Utils::ShaderProgram;
 using Utils::SharedData;
 
-constexpr int kW = 1280, kH = 720;
+constexpr int screen_width = 1280, screen_height = 720;
 
 using Rgba = std::array<std::uint8_t, 4>;
 using Picture = std::vector<std::uint8_t>;  // RGBA, bottom row first
 
 Picture MakePicture(const std::function<Rgba(int x, int y)>& at) {
-  Picture p(static_cast<size_t>(kW) * kH * 4);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  Picture p(static_cast<size_t>(screen_width) * screen_height * 4);
+  for (int y = 0; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x) {
       const Rgba c = at(x, y);
-      for (int i = 0; i < 4; ++i) p[(static_cast<size_t>(y) * kW + x) * 4 + i] = c[i];
+      for (int i = 0; i < 4; ++i) p[(static_cast<size_t>(y) * screen_width + x) * 4 + i] = c[i];
     }
   return p;
 }
@@ -46,12 +46,7 @@ Picture MakePicture(const std::function<Rgba(int x, int y)>& at) {
 std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
 std::shared_ptr<ShaderProgram> Build(const char* frag, const char* vert) {
-  auto p = std::make_shared<ShaderProgram>();
-  p->LoadFromString(frag, GL_FRAGMENT_SHADER);
-  p->LoadFromString(vert, GL_VERTEX_SHADER);
-  p->SetAttribLocation("vTexCoord", 3);
-  p->SetAttribLocation("vPosition", 0);
-  p->Link();
+  auto p = FBO::BuildScreenPass(frag, vert);
   EXPECT_TRUE(p->IsLinked());
   return p;
 }
@@ -124,15 +119,15 @@ class BlinkScreenTest : public TestSupport::GLTest {
   }
 
   void RegisterTwoPasses() {
-    SharedData::AddShader(FBO::kBlinkVerticalPass, vertical);
-    SharedData::AddShader(FBO::kBlinkHorizontalPass, horizontal);
-    SharedData::AddShader(FBO::kBlinkLitCellsPass, lit_cells);
-    SharedData::AddShader(FBO::kBlinkNearCellsPass, near_cells);
+    SharedData::AddShader(FBO::blink_vertical_pass, vertical);
+    SharedData::AddShader(FBO::blink_horizontal_pass, horizontal);
+    SharedData::AddShader(FBO::blink_lit_cells_pass, lit_cells);
+    SharedData::AddShader(FBO::blink_near_cells_pass, near_cells);
   }
   void Upload(const Picture& p) {
     fbo.BindColorTexture();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, screen_width, screen_height, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
     fbo.UnbindColorTexture();
   }
   // The glow of the uploaded picture into `target`, in the viewport given.
@@ -149,13 +144,13 @@ class BlinkScreenTest : public TestSupport::GLTest {
     fbo.DrawBlinkScreen(*single, brightness);
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
-    glViewport(0, 0, kW, kH);
+    glViewport(0, 0, screen_width, screen_height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     return target.Read();
   }
 
-  FBO fbo{kW, kH};
+  FBO fbo{screen_width, screen_height};
   std::shared_ptr<ShaderProgram> single, vertical, horizontal, lit_cells, near_cells;
 };
 
@@ -183,7 +178,8 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
        })},
       {"horizontal and vertical colour gradients",
        MakePicture([](int x, int y) -> Rgba {
-         return {Byte(x * 160.0 / kW), Byte(y * 160.0 / kH), Byte((x + y) * 100.0 / (kW + kH)), 255};
+         return {Byte(x * 160.0 / screen_width), Byte(y * 160.0 / screen_height),
+                 Byte((x + y) * 100.0 / (screen_width + screen_height)), 255};
        })},
       {"a lone white pixel and a 3 x 3 dot on black",
        MakePicture([](int x, int y) -> Rgba {
@@ -199,7 +195,7 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
        })},
       {"bright corners and a faint square on transparent black",
        MakePicture([](int x, int y) -> Rgba {
-         if ((x < 3 && y < 3) || (x >= kW - 3 && y >= kH - 3)) return {255, 255, 255, 255};
+         if ((x < 3 && y < 3) || (x >= screen_width - 3 && y >= screen_height - 3)) return {255, 255, 255, 255};
          const bool faint = std::abs(x - 640) < 100 && std::abs(y - 360) < 60;
          return faint ? Rgba{1, 1, 1, 1} : Rgba{0, 0, 0, 0};
        })},
@@ -210,16 +206,16 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
        })},
       {"full noise", noise},
   };
-  Target screen(kW, kH);
+  Target screen(screen_width, screen_height);
   for (const Case& c : pictures) {
     Upload(c.picture);
     SharedData::Init();
-    const Picture one = Glow(screen, {0, 0, kW, kH}, 0.0f, false);
+    const Picture one = Glow(screen, {0, 0, screen_width, screen_height}, 0.0f, false);
     ASSERT_FALSE(fbo.BlinkScreenInTwoPasses()) << "without the pair the single pass draws";
     RegisterTwoPasses();
-    const Picture two = Glow(screen, {0, 0, kW, kH}, 0.0f, false);
+    const Picture two = Glow(screen, {0, 0, screen_width, screen_height}, 0.0f, false);
     ASSERT_TRUE(fbo.BlinkScreenInTwoPasses());
-    const Difference d = Compare(one, two, kW);
+    const Difference d = Compare(one, two, screen_width);
     EXPECT_LE(d.most, 1) << c.name << ": channel " << d.channel << " at " << d.x << ", " << d.y;
   }
 }
@@ -235,7 +231,7 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
     return MakePicture([bands](int x, int y) -> Rgba {
       if (bands && (x > 900 || (y > 300 && y < 420))) return {0, 0, 0, 0};
       const bool lit = (x / 40 + y / 24) % 2 == 0;
-      return lit ? Rgba{Byte(x * 255.0 / kW), 120, 40, Byte(128 + y % 128)} : Rgba{10, 20, 30, 255};
+      return lit ? Rgba{Byte(x * 255.0 / screen_width), 120, 40, Byte(128 + y % 128)} : Rgba{10, 20, 30, 255};
     });
   };
   const Picture plain = chequer(false), banded = chequer(true);
@@ -250,9 +246,9 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
   const Case cases[] = {
       {"full screen of 1920 x 1080", 1920, 1080, {0, 0, 1920, 1080}, 0.0f, false, plain},
       {"full screen of 1920 x 1080, black bands", 1920, 1080, {0, 0, 1920, 1080}, 0.0f, false, banded},
-      {"viewport moved up and right, smaller, black bands", kW, kH, {40, 60, 1100, 600}, 0.0f, false, banded},
-      {"blending on", kW, kH, {0, 0, kW, kH}, 0.0f, true, plain},
-      {"flash at 0.3, black bands", kW, kH, {0, 0, kW, kH}, 0.3f, false, banded},
+      {"viewport moved up and right, smaller, black bands", screen_width, screen_height, {40, 60, 1100, 600}, 0.0f, false, banded},
+      {"blending on", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.0f, true, plain},
+      {"flash at 0.3, black bands", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.3f, false, banded},
   };
   for (const Case& c : cases) {
     Upload(c.picture);
@@ -272,13 +268,13 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
 TEST_F(BlinkScreenTest, LeavesTheGLAsThePlainSequenceDoes) {
   RegisterTwoPasses();
   Upload(MakePicture([](int, int) -> Rgba { return {100, 100, 100, 255}; }));
-  Target screen(kW, kH);
+  Target screen(screen_width, screen_height);
   glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
   glViewport(10, 20, 300, 200);
   glEnable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, kW, kH);
+  glScissor(0, 0, screen_width, screen_height);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -320,7 +316,7 @@ TEST_F(BlinkScreenTest, LeavesTheGLAsThePlainSequenceDoes) {
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, kW, kH);
+  glViewport(0, 0, screen_width, screen_height);
 }
 
 }  // namespace

@@ -85,12 +85,7 @@ class FBOTest : public TestSupport::GLTest {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    program = std::make_unique<Utils::ShaderProgram>();  // needs the context SetUp made current
-    program->LoadFromString(swap_frag, GL_FRAGMENT_SHADER);
-    program->LoadFromString(swap_vert, GL_VERTEX_SHADER);
-    program->SetAttribLocation("vTexCoord", 3);
-    program->SetAttribLocation("vPosition", 0);
-    program->Link();
+    program = Utils::FBO::BuildScreenPass(swap_frag, swap_vert);  // needs the context SetUp made current
     ASSERT_TRUE(program->IsLinked());
   }
   void TearDown() override {
@@ -98,7 +93,7 @@ class FBOTest : public TestSupport::GLTest {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);  // the GL's default, for the tests that follow
   }
 
-  std::unique_ptr<Utils::ShaderProgram> program;
+  std::shared_ptr<Utils::ShaderProgram> program;
   Utils::ShaderProgram& swap() { return *program; }
 };
 

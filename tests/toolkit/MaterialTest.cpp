@@ -13,8 +13,8 @@ namespace {
 
 using Utils::Material;
 
-const glm::vec4 kSentinel(0.11f, 0.22f, 0.33f, 0.44f);
-constexpr float kSentinelShininess = 77.0f;
+const glm::vec4 sentinel(0.11f, 0.22f, 0.33f, 0.44f);
+constexpr float sentinel_shininess = 77.0f;
 
 glm::vec4 MaterialColor(GLenum face, GLenum pname) {
   glm::vec4 v(0.0f);
@@ -38,8 +38,8 @@ class MaterialTest : public TestSupport::GLTest {
   void TearDown() override { glPopAttrib(); }
   static void SetSentinels() {
     for (GLenum pname : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR})
-      glMaterialfv(GL_FRONT_AND_BACK, pname, glm::value_ptr(kSentinel));
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, kSentinelShininess);
+      glMaterialfv(GL_FRONT_AND_BACK, pname, glm::value_ptr(sentinel));
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, sentinel_shininess);
   }
 };
 
@@ -61,8 +61,8 @@ TEST_F(MaterialTest, SetMaterialChangesOnlyThePartsThatAreOn) {
     for (GLenum face : {GL_FRONT, GL_BACK}) {
       EXPECT_EQ(MaterialColor(face, GL_AMBIENT), ambient) << c.what;
       EXPECT_EQ(MaterialColor(face, GL_DIFFUSE), diffuse) << c.what;
-      EXPECT_EQ(MaterialColor(face, GL_SPECULAR), c.specular_set ? specular : kSentinel) << c.what;
-      EXPECT_EQ(MaterialShininess(face), c.shininess_set ? 20.0f : kSentinelShininess) << c.what;
+      EXPECT_EQ(MaterialColor(face, GL_SPECULAR), c.specular_set ? specular : sentinel) << c.what;
+      EXPECT_EQ(MaterialShininess(face), c.shininess_set ? 20.0f : sentinel_shininess) << c.what;
     }
   }
   EXPECT_FALSE(Material(ambient, diffuse).UseSpecular());
@@ -76,8 +76,8 @@ TEST_F(MaterialTest, SwitchedOffPartsAreLeftAlone) {
   m.SetSpecular(glm::vec4(0.75f));
   m.SetShininess(3.0f);
   m.SetMaterial();
-  EXPECT_EQ(MaterialColor(GL_FRONT, GL_DIFFUSE), kSentinel);
-  EXPECT_EQ(MaterialColor(GL_FRONT, GL_AMBIENT), kSentinel);
+  EXPECT_EQ(MaterialColor(GL_FRONT, GL_DIFFUSE), sentinel);
+  EXPECT_EQ(MaterialColor(GL_FRONT, GL_AMBIENT), sentinel);
   EXPECT_EQ(MaterialColor(GL_FRONT, GL_SPECULAR), glm::vec4(0.75f));
   EXPECT_EQ(MaterialShininess(GL_FRONT), 3.0f);
 }

@@ -4,17 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
-#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/CommaLocale.h"
 #include "support/GLContext.h"
-#include "toolkit/vbo/VertexBufferObjectILVN.h"
-#include "toolkit/vbo/VertexBufferObjectILVNT.h"
+#include "toolkit/vbo/VertexBufferObjectIL.h"
 #include "toolkit/vbo/VertexBufferObjectSep.h"
 
 namespace {
@@ -22,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Floats = std::vector<float>;
 using Indices = std::vector<std::uint16_t>;
-constexpr float U = 9999.0f;  // a slot no corner filled
+constexpr float unfilled = 9999.0f;  // a slot no corner filled
 
 // A buffer object that frees its GL names when the test is done with it.
 template <class T, class... Args>
@@ -37,14 +35,14 @@ std::shared_ptr<VBO::VertexBufferObjectSep> MakePlanar() {
 }
 
 // A quad on the left of the screen, as two triangles of one position list.
-const char* kQuadFile =
+const char* quad_file =
     "# left quad\n"
     "v -0.9 -0.5 0\nv -0.4 -0.5 0\nv -0.4 0.5 0\nv -0.9 0.5 0\n"
     "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
     "vn 0 0 1\n"
     "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n";
-constexpr int kQuadX = 224;
-constexpr int kMidY = 360;
+constexpr int quad_x = 224;
+constexpr int mid_y = 360;
 
 class MeshLoad : public TestSupport::GLTest {
  protected:
@@ -68,8 +66,8 @@ class MeshLoad : public TestSupport::GLTest {
     vbo.Render(GL_TRIANGLES);
     glColor3f(1, 1, 1);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << what;
-    const auto inside = ReadPixel(kQuadX, kMidY);
-    const auto outside = ReadPixel(640, kMidY);
+    const auto inside = ReadPixel(quad_x, mid_y);
+    const auto outside = ReadPixel(640, mid_y);
     EXPECT_EQ((std::array<int, 3>{inside[0], inside[1], inside[2]}), (std::array<int, 3>{255, 255, 0})) << what;
     EXPECT_EQ(outside[0] + outside[1] + outside[2], 0) << what << ": drawn outside the quad";
   }
@@ -77,7 +75,7 @@ class MeshLoad : public TestSupport::GLTest {
     glClear(GL_COLOR_BUFFER_BIT);
     vbo.Render(GL_TRIANGLES);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << what;
-    EXPECT_EQ(ReadPixel(kQuadX, kMidY)[0], 0) << what << " drew something";
+    EXPECT_EQ(ReadPixel(quad_x, mid_y)[0], 0) << what << " drew something";
   }
 
   fs::path dir;
@@ -117,7 +115,8 @@ TEST_F(MeshLoad, EachCornerWithAnotherUGetsAnExtraVertexOfItsOwn) {
   EXPECT_EQ(slice(3 * 8, 3 * 6), (Floats{0, 0.5, -1, 1, 0.5, -1, 2, 0.5, -1, 0, 0.5, -1, 4, 0.5, -1, 5, 0.5, -1}))
       << "extra positions follow the base positions";
   EXPECT_EQ(slice(3 * 14, 3), (Floats{0, 0, 1})) << "base normals start after all positions";
-  EXPECT_EQ(slice(3 * 14 + 3 * 8, 3 * 6), (Floats{0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, U, U, U, 0, 1, 0}))
+  EXPECT_EQ(slice(3 * 14 + 3 * 8, 3 * 6),
+            (Floats{0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, unfilled, unfilled, unfilled, 0, 1, 0}))
       << "extra normals, with the marker for the corner that names none";
   EXPECT_EQ(slice(6 * 14, 2), (Floats{0.0f, 0.5f})) << "base texture coordinates start after all normals";
   EXPECT_EQ(slice(6 * 14 + 2 * 8, 2 * 6),
@@ -138,51 +137,49 @@ TEST_F(MeshLoad, ACornerReusesTheVertexOfItsPositionUnlessItsUDiffers) {
   const Floats& v = *vbo->Vertices();
   EXPECT_EQ(Floats(v.begin() + 30, v.begin() + 32), (Floats{0.5f, 0.1f})) << "the first corner's v stays";
   EXPECT_EQ(Floats(v.begin() + 15, v.begin() + 18), (Floats{0, 0, 1})) << "the first corner's normal stays";
-  EXPECT_EQ(Floats(v.begin() + 36, v.begin() + 38), (Floats{U, U})) << "position 4 has no texture coordinate";
+  EXPECT_EQ(Floats(v.begin() + 36, v.begin() + 38), (Floats{unfilled, unfilled}))
+      << "position 4 has no texture coordinate";
   EXPECT_EQ(Floats(v.begin() + 27, v.begin() + 30), (Floats{0, 0, 1}));
 }
 
-TEST_F(MeshLoad, LineEndsAndLinesOutsideTheMeshDoNotChangeTheResult) {
-  const std::string lf =
-      "# made by hand\no box\ng side\ns 1\nusemtl copper\n\n"
-      "v -1.5e-2 0.25 3 1\nv 1 0 0 \nv 0 1 0\nvt 0.5 0.5 0\nvn 0 0 1\nx\n"
-      "f 1/1/1 2/1/1 3/1/1\n";
+TEST_F(MeshLoad, LineEndsBlanksAByteOrderMarkAndLinesOutsideTheMeshDoNotChangeTheResult) {
+  const std::string head = "# made by hand\no box\ng side\ns 1\nusemtl copper\n\n";
+  const std::string mesh = "v -1.5e-2 0.25 3 1\nv 1 0 0 \nv 0 1 0\nvt 0.5 0.5 0\nvn 0 0 1\nx\nf 1/1/1 2/1/1 3/1/1\n";
+  const std::string lf = head + mesh;
   auto crlf = lf, cr = lf;
   for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2) crlf.replace(at, 1, "\r\n");
   std::replace(cr.begin(), cr.end(), '\n', '\r');
+  // The mark right before the first position, which must still be read.
+  const std::string bom = "\xEF\xBB\xBF" + mesh;
+  // Any one blank after "vn" and "vt".
+  std::string tabs = lf;
+  for (const char* kind : {"vt ", "vn "}) tabs.replace(tabs.find(kind), 3, std::string(kind, 2) + "\t");
 
   auto reference = MakePlanar();
   reference->LoadFromFile(Write("lf.obj", lf), false);
   ASSERT_EQ(reference->NumPoints(), 3);
   EXPECT_EQ((*reference->Vertices())[0], -0.015f);
-  for (const auto& [name, text] : {std::pair{"crlf.obj", crlf}, {"cr.obj", cr}}) {
+  for (const auto& [name, text] : {std::pair{"crlf.obj", crlf}, {"cr.obj", cr}, {"bom.obj", bom}, {"tabs.obj", tabs}}) {
     auto vbo = MakePlanar();
     vbo->LoadFromFile(Write(name, text), false);
     EXPECT_EQ(*vbo->Vertices(), *reference->Vertices()) << name;
     EXPECT_EQ(*vbo->Indices(), *reference->Indices()) << name;
   }
+  // The interleaved loaders read the same way.
+  auto textured = MakeBuffer<VBO::VertexBufferObjectILVNT>(GL_STATIC_DRAW, true);
+  textured->LoadFromFile(Write("tabs_records.obj", tabs), false);
+  ASSERT_EQ(textured->GetVertices()->size(), 3u);
+  EXPECT_EQ((*textured->GetVertices())[0].TexCoord, glm::vec2(0.5f, 0.5f));
+  EXPECT_EQ((*textured->GetVertices())[0].Normal, glm::vec3(0, 0, 1));
 }
 
-// Decimal commas for C and C++ number formatting alike.
-struct CommaDecimals : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
 TEST_F(MeshLoad, NumbersReadTheSameUnderAUserLocaleWithDecimalCommas) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  std::string used = "none with decimal commas installed";
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8"})
-    if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
-      used = name;
-      break;
-    }
-  const std::locale saved_global = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
-  SCOPED_TRACE("C locale: " + used);
-
   auto vbo = MakePlanar();
-  vbo->LoadFromFile(Write("locale.obj", "v -1.5e-2 0.25 1e3\nvt 0.25 -1.5e-2\nvn 0.5 0 0\nf 1/1/1\n"), false);
-  std::setlocale(LC_ALL, saved.c_str());
-  std::locale::global(saved_global);
+  {
+    TestSupport::CommaDecimalLocale commas;
+    SCOPED_TRACE("C locale: " + commas.CLocale());
+    vbo->LoadFromFile(Write("locale.obj", "v -1.5e-2 0.25 1e3\nvt 0.25 -1.5e-2\nvn 0.5 0 0\nf 1/1/1\n"), false);
+  }
   EXPECT_EQ(*vbo->Vertices(), (Floats{-0.015f, 0.25f, 1000.0f, 0.5f, 0, 0, 0.25f, -0.015f}));
 }
 
@@ -214,7 +211,7 @@ TEST_F(MeshLoad, InterleavedRecordsTakeTheLastCornerAndUnitNormals) {
 }
 
 TEST_F(MeshLoad, LoadedMeshesDrawWhereTheFileSaysInEveryScheme) {
-  const std::string fn = Write("left.obj", kQuadFile);
+  const std::string fn = Write("left.obj", quad_file);
   auto planar = MakePlanar();
   planar->LoadFromFile(fn, false);
   ExpectNothingDrawn(*planar, "planar mesh kept but not uploaded");
@@ -241,7 +238,7 @@ TEST_F(MeshLoad, LoadedMeshesDrawWhereTheFileSaysInEveryScheme) {
 TEST_F(MeshLoad, AMissingFileIsNamedOnStandardOutput) {
   const std::string fn = (dir / "mesh" / "giraff.obj").string();
   auto planar = MakePlanar();
-  planar->LoadFromFile(Write("left.obj", kQuadFile), true);
+  planar->LoadFromFile(Write("left.obj", quad_file), true);
   testing::internal::CaptureStdout();
   planar->LoadFromFile(fn, true);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "File " + fn + " not found.\n");
@@ -252,7 +249,7 @@ TEST_F(MeshLoad, AMissingFileIsNamedOnStandardOutput) {
 
   // The interleaved loaders leave what they held.
   auto textured = MakeBuffer<VBO::VertexBufferObjectILVNT>(GL_STATIC_DRAW, true);
-  textured->LoadFromFile(Write("left.obj", kQuadFile), true);
+  textured->LoadFromFile(Write("left.obj", quad_file), true);
   const auto held = textured->GetVertices();
   testing::internal::CaptureStdout();
   textured->LoadFromFile(fn, true);
@@ -270,8 +267,8 @@ struct Malformed {
 
 // Three positions, three texture coordinates and one normal before the
 // line under test.
-const std::string kHead = "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n";
-constexpr int kHeadLines = 7;
+const std::string file_head = "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n";
+constexpr int file_head_lines = 7;
 
 TEST_F(MeshLoad, LinesOutsideTheFormatAreNamedAndLeaveAnEmptyMesh) {
   const Malformed cases[] = {
@@ -279,35 +276,36 @@ TEST_F(MeshLoad, LinesOutsideTheFormatAreNamedAndLeaveAnEmptyMesh) {
        "expected 3 numbers after \"v \" separated by single blanks, found an empty field"},
       {"short v", "v 1 2\n", 1, "expected 3 numbers after \"v \""},
       {"decimal comma", "v 1,5 2 3\n", 1, "expected a number such as -1.5e-2 or 0.25, found \"1,5\""},
-      {"not a number", kHead + "vn 0 nan 1\n", kHeadLines + 1, "found \"nan\""},
+      {"not a number", file_head + "vn 0 nan 1\n", file_head_lines + 1, "found \"nan\""},
       {"short vn", "vn 0 1\n", 1, "expected 3 numbers after \"vn \""},
       {"short vt", "vt 0.5\n", 1, "expected 2 numbers after \"vt \""},
-      {"vn without blank", "vn\n", 1, "expected \"vn \" followed by numbers"},
-      {"trailing blank in f", kHead + "f 1/1/1 2/2/1 3/3/1 \n", kHeadLines + 1, "found an empty corner"},
-      {"double blank in f", kHead + "f 1/1/1  2/2/1 3/3/1\n", kHeadLines + 1, "found an empty corner"},
-      {"bare corner", kHead + "f 1 2 3\n", kHeadLines + 1,
+      {"vn without blank", "vn\n", 1, "expected \"vn\", one blank (a space or a tab) and then numbers"},
+      {"vt run on", "vt0.5 0.5\n", 1, "expected \"vt\", one blank"},
+      {"trailing blank in f", file_head + "f 1/1/1 2/2/1 3/3/1 \n", file_head_lines + 1, "found an empty corner"},
+      {"double blank in f", file_head + "f 1/1/1  2/2/1 3/3/1\n", file_head_lines + 1, "found an empty corner"},
+      {"bare corner", file_head + "f 1 2 3\n", file_head_lines + 1,
        "expected a corner of the form p/t/n, p//n or p/t, found \"1\""},
-      {"empty normal field", kHead + "f 1/1/\n", kHeadLines + 1, "found \"1/1/\""},
-      {"p// only", kHead + "f 1//\n", kHeadLines + 1, "found \"1//\""},
-      {"four fields", kHead + "f 1/1/1/1\n", kHeadLines + 1, "found \"1/1/1/1\""},
-      {"position 0", kHead + "f 0/1/1\n", kHeadLines + 1,
+      {"empty normal field", file_head + "f 1/1/\n", file_head_lines + 1, "found \"1/1/\""},
+      {"p// only", file_head + "f 1//\n", file_head_lines + 1, "found \"1//\""},
+      {"four fields", file_head + "f 1/1/1/1\n", file_head_lines + 1, "found \"1/1/1/1\""},
+      {"position 0", file_head + "f 0/1/1\n", file_head_lines + 1,
        "corner \"0/1/1\": expected a position number from 1 to 3, found \"0\""},
-      {"negative position", kHead + "f -1/1/1\n", kHeadLines + 1,
+      {"negative position", file_head + "f -1/1/1\n", file_head_lines + 1,
        "expected a position number from 1 to 3, found \"-1\""},
-      {"signed position", kHead + "f +1/1/1\n", kHeadLines + 1, "found \"+1\""},
-      {"position past the list", kHead + "f 1/1/1 4/1/1\n", kHeadLines + 1,
+      {"signed position", file_head + "f +1/1/1\n", file_head_lines + 1, "found \"+1\""},
+      {"position past the list", file_head + "f 1/1/1 4/1/1\n", file_head_lines + 1,
        "corner \"4/1/1\": expected a position number from 1 to 3"},
-      {"texture past the list", kHead + "f 1/4/1\n", kHeadLines + 1,
+      {"texture past the list", file_head + "f 1/4/1\n", file_head_lines + 1,
        "expected a texture coordinate number from 1 to 3, found \"4\""},
-      {"normal past the list", kHead + "f 1/1/2\n", kHeadLines + 1,
+      {"normal past the list", file_head + "f 1/1/2\n", file_head_lines + 1,
        "expected a normal number from 1 to 1, found \"2\""},
-      {"past 16 bits", kHead + "f 70000/1/1\n", kHeadLines + 1, "found \"70000\""},
+      {"past 16 bits", file_head + "f 70000/1/1\n", file_head_lines + 1, "found \"70000\""},
       {"no normals yet", "v 0 0 0\nf 1//1\nvn 0 0 1\n", 2, "corner \"1//1\": expected a normal line before this face"},
-      {"position after a face", kHead + "f 1/1/1\nv 2 2 2\n", kHeadLines + 2,
+      {"position after a face", file_head + "f 1/1/1\nv 2 2 2\n", file_head_lines + 2,
        "expected every position line before the first face line"},
   };
   auto vbo = MakePlanar();
-  const std::string good = Write("good.obj", kQuadFile);
+  const std::string good = Write("good.obj", quad_file);
   for (const Malformed& c : cases) {
     vbo->LoadFromFile(good, true);
     ASSERT_EQ(vbo->NumPoints(), 4) << c.name;
@@ -337,10 +335,10 @@ TEST_F(MeshLoad, EachLoaderChecksTheCornersOfItsOwnForm) {
     bool planar_ok, textured_ok, lit_ok;
   };
   const Case cases[] = {
-      {kHead + "f 1 2 3\n", false, false, true},             // bare corners: only without texture coordinates
-      {kHead + "f 1/x/1\n", false, false, false},            // a texture number must be a number everywhere
-      {kHead + "vt broken\nf 1/1/1\n", false, false, true},  // only the lit loader skips "vt" lines
-      {kHead + "f 1/9/1\n", false, false, true},             // ... and so does not count them
+      {file_head + "f 1 2 3\n", false, false, true},             // bare corners: only without texture coordinates
+      {file_head + "f 1/x/1\n", false, false, false},            // a texture number must be a number everywhere
+      {file_head + "vt broken\nf 1/1/1\n", false, false, true},  // only the lit loader skips "vt" lines
+      {file_head + "f 1/9/1\n", false, false, true},             // ... and so does not count them
   };
   for (const Case& c : cases) {
     const std::string fn = Write("corners.obj", c.text);
@@ -362,7 +360,7 @@ TEST_F(MeshLoad, SixteenBitIndicesBoundPositionsCornersAndExtraVertices) {
   std::string positions;
   for (int i = 0; i < 65536; ++i) positions += "v 0 0 0\n";
   const std::string tail = "vt 0 0\nvt 1 1\n";
-  constexpr int kFaceLine = 65536 + 3;
+  constexpr int face_line = 65536 + 3;
   struct Case {
     std::string text;
     int line;  // 0: accepted
@@ -370,9 +368,9 @@ TEST_F(MeshLoad, SixteenBitIndicesBoundPositionsCornersAndExtraVertices) {
   };
   const Case cases[] = {
       {positions + tail + "f 65535/1 1/1\n", 0, ""},
-      {positions + "v 0 0 0\n" + tail + "f 1/1\n", kFaceLine + 1, "expected at most 65536 positions"},
-      {positions + tail + "f 65536/1\n", kFaceLine, "expected a position number from 1 to 65535"},
-      {positions + tail + "f 1/1 1/2\n", kFaceLine, "expected at most 65536 vertices"},
+      {positions + "v 0 0 0\n" + tail + "f 1/1\n", face_line + 1, "expected at most 65536 positions"},
+      {positions + tail + "f 65536/1\n", face_line, "expected a position number from 1 to 65535"},
+      {positions + tail + "f 1/1 1/2\n", face_line, "expected at most 65536 vertices"},
   };
   for (const Case& c : cases) {
     const std::string fn = Write("big.obj", c.text);
@@ -400,7 +398,7 @@ namespace {
 // size shifts every later primitive, so a mesh told how it is drawn refuses it.
 TEST_F(MeshLoad, FacesOfAnotherSizeThanThePrimitiveRejectTheMesh) {
   const std::string v4 = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 2 0\nvt 0 0\nvn 0 0 1\n";
-  constexpr int kFirstFace = 8;
+  constexpr int first_face = 8;
   struct Case {
     GLenum mode;
     std::string faces;
@@ -409,15 +407,15 @@ TEST_F(MeshLoad, FacesOfAnotherSizeThanThePrimitiveRejectTheMesh) {
   };
   const Case cases[] = {
       {GL_TRIANGLES, "f 1/1/1 2/1/1 3/1/1\nf 1/1/1 3/1/1 4/1/1\n", 0, ""},
-      {GL_TRIANGLES, "f 1/1/1 2/1/1 3/1/1\nf 1/1/1 2/1/1 3/1/1 4/1/1 5/1/1\n", kFirstFace + 1,
+      {GL_TRIANGLES, "f 1/1/1 2/1/1 3/1/1\nf 1/1/1 2/1/1 3/1/1 4/1/1 5/1/1\n", first_face + 1,
        "expected 3 corners (drawn as triangles), found 5"},
-      {GL_TRIANGLES, "f 1/1/1 2/1/1\n", kFirstFace, "expected 3 corners (drawn as triangles), found 2"},
+      {GL_TRIANGLES, "f 1/1/1 2/1/1\n", first_face, "expected 3 corners (drawn as triangles), found 2"},
       {GL_QUADS, "f 1/1/1 2/1/1 3/1/1 4/1/1\n", 0, ""},
-      {GL_QUADS, "f 1/1/1 2/1/1 3/1/1\n", kFirstFace, "expected 4 corners (drawn as quads), found 3"},
-      {GL_QUADS, "f 1/1/1 2/1/1 3/1/1 4/1/1\nf 1/1/1 2/1/1 3/1/1 4/1/1 5/1/1\n", kFirstFace + 1,
+      {GL_QUADS, "f 1/1/1 2/1/1 3/1/1\n", first_face, "expected 4 corners (drawn as quads), found 3"},
+      {GL_QUADS, "f 1/1/1 2/1/1 3/1/1 4/1/1\nf 1/1/1 2/1/1 3/1/1 4/1/1 5/1/1\n", first_face + 1,
        "expected 4 corners (drawn as quads), found 5"},
       // A wrong corner is named before the count it spoils.
-      {GL_TRIANGLES, "f 1/1/1 2/1/1 \n", kFirstFace, "found an empty corner"},
+      {GL_TRIANGLES, "f 1/1/1 2/1/1 \n", first_face, "found an empty corner"},
   };
   for (const Case& c : cases) {
     const std::string fn = Write("faces.obj", v4 + c.faces);
@@ -452,7 +450,7 @@ TEST_F(MeshLoad, AFileWithoutFacesIsNamedAndLeavesAnEmptyMesh) {
       "# made by hand\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\n",  // cut short before its faces
   };
   auto vbo = MakePlanar();
-  const std::string good = Write("good.obj", kQuadFile);
+  const std::string good = Write("good.obj", quad_file);
   for (const std::string& text : cases) {
     vbo->LoadFromFile(good, true);
     ASSERT_EQ(vbo->NumPoints(), 4);

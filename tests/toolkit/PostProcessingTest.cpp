@@ -15,26 +15,28 @@
 #include <vector>
 
 #include "support/GLContext.h"
+#include "toolkit/FBO.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 
 namespace {
 
+using Utils::FBO;
 using Utils::ShaderProgram;
 using Utils::SharedData;
 
-constexpr int kW = 1280;
-constexpr int kH = 720;
+constexpr int screen_width = 1280;
+constexpr int screen_height = 720;
 
 using Rgba = std::array<std::uint8_t, 4>;
 using Picture = std::vector<std::uint8_t>;  // RGBA, bottom row first
 
 Picture MakePicture(const std::function<Rgba(int x, int y)>& at) {
-  Picture p(static_cast<size_t>(kW) * kH * 4);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  Picture p(static_cast<size_t>(screen_width) * screen_height * 4);
+  for (int y = 0; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x) {
       const Rgba c = at(x, y);
-      for (int i = 0; i < 4; ++i) p[(static_cast<size_t>(y) * kW + x) * 4 + i] = c[i];
+      for (int i = 0; i < 4; ++i) p[(static_cast<size_t>(y) * screen_width + x) * 4 + i] = c[i];
     }
   return p;
 }
@@ -50,7 +52,7 @@ class PostProcessingTest : public TestSupport::GLTest {
     glGenFramebuffers(1, &fbo);
     glGenRenderbuffers(1, &target);
     glBindRenderbuffer(GL_RENDERBUFFER, target);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, screen_width, screen_height);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
@@ -62,7 +64,7 @@ class PostProcessingTest : public TestSupport::GLTest {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, screen_width, screen_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   }
 
   void TearDown() override {
@@ -77,20 +79,14 @@ class PostProcessingTest : public TestSupport::GLTest {
 
   // Built as the window builds the shared passes.
   ShaderProgram& Build(const char* frag, const char* vert) {
-    auto p = std::make_unique<ShaderProgram>();
-    p->LoadFromString(frag, GL_FRAGMENT_SHADER);
-    p->LoadFromString(vert, GL_VERTEX_SHADER);
-    p->SetAttribLocation("vTexCoord", 3);
-    p->SetAttribLocation("vPosition", 0);
-    p->Link();
-    EXPECT_TRUE(p->IsLinked());
-    programs.push_back(std::move(p));
+    programs.push_back(FBO::BuildScreenPass(frag, vert));
+    EXPECT_TRUE(programs.back()->IsLinked());
     return *programs.back();
   }
 
   void Upload(const Picture& p) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, screen_width, screen_height, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
   }
 
   // One pass over the whole target; set_uniforms runs with the program in use.
@@ -103,36 +99,37 @@ class PostProcessingTest : public TestSupport::GLTest {
     shader.Use();
     shader.SetUniform("rendered_texture", GLint{0});
     set_uniforms(shader);
-    const glm::mat4 projection = glm::ortho(-kW / 2.0f, kW / 2.0f, -kH / 2.0f, kH / 2.0f, -1.0f, 1.0f);
+    const glm::mat4 projection =
+        glm::ortho(-screen_width / 2.0f, screen_width / 2.0f, -screen_height / 2.0f, screen_height / 2.0f, -1.0f, 1.0f);
     shader.SetUniform("projection", projection);
     shader.SetUniform("modelview", glm::translate(glm::mat4(1.0f), glm::vec3(0.375f, 0.375f, 0.0f)));
-    const float corners[4][4] = {{0, 0, -kW / 2.0f, -kH / 2.0f},
-                                 {1, 0, kW / 2.0f, -kH / 2.0f},
-                                 {1, 1, kW / 2.0f, kH / 2.0f},
-                                 {0, 1, -kW / 2.0f, kH / 2.0f}};
+    const float corners[4][4] = {{0, 0, -screen_width / 2.0f, -screen_height / 2.0f},
+                                 {1, 0, screen_width / 2.0f, -screen_height / 2.0f},
+                                 {1, 1, screen_width / 2.0f, screen_height / 2.0f},
+                                 {0, 1, -screen_width / 2.0f, screen_height / 2.0f}};
     glBegin(GL_QUADS);
     for (const auto& c : corners) {
-      glVertexAttrib2f(3, c[0], c[1]);
-      glVertexAttrib3f(0, c[2], c[3], 0.0f);
+      glVertexAttrib2f(FBO::texcoord_attrib, c[0], c[1]);
+      glVertexAttrib3f(FBO::position_attrib, c[2], c[3], 0.0f);
     }
     glEnd();
     shader.DontUse();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    Picture out(static_cast<size_t>(kW) * kH * 4);
+    Picture out(static_cast<size_t>(screen_width) * screen_height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glReadPixels(0, 0, screen_width, screen_height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     return out;
   }
 
   static Rgba At(const Picture& p, int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+    const size_t i = (static_cast<size_t>(y) * screen_width + x) * 4;
     return {p[i], p[i + 1], p[i + 2], p[i + 3]};
   }
 
   GLuint fbo = 0, target = 0, picture = 0;
-  std::vector<std::unique_ptr<ShaderProgram>> programs;
+  std::vector<std::shared_ptr<ShaderProgram>> programs;
 };
 
 // ---------------------------------------------------------------- distort_whitenoise
@@ -143,8 +140,8 @@ TEST_F(PostProcessingTest, WhiteNoiseMixesTheGreyPictureHalfAndHalfWithNoise) {
   // On a black picture the pass shows n / 2 alone.
   const Picture noise = Pass(shader, Uniform({0, 0, 0, 255}));
   double sum = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x) {
       const Rgba c = At(noise, x, y);
       ASSERT_EQ(c[0], c[1]);
       ASSERT_EQ(c[1], c[2]);
@@ -152,7 +149,7 @@ TEST_F(PostProcessingTest, WhiteNoiseMixesTheGreyPictureHalfAndHalfWithNoise) {
       ASSERT_EQ(c[3], 255) << "alpha is 1";
       sum += c[0];
     }
-  EXPECT_NEAR(sum / (kW * kH), 255 * 0.25, 2.0) << "n spread evenly over [0, 1)";
+  EXPECT_NEAR(sum / (screen_width * screen_height), 255 * 0.25, 2.0) << "n spread evenly over [0, 1)";
 
   // Blocks of colour 16 pixels wide, so filtering leaves each block centre alone:
   // every channel differs, so a grey that is not the mean of the three shows.
@@ -163,8 +160,8 @@ TEST_F(PostProcessingTest, WhiteNoiseMixesTheGreyPictureHalfAndHalfWithNoise) {
   };
   const Picture picture = MakePicture(block_colour);
   const Picture mixed = Pass(shader, picture);
-  for (int y = 8; y < kH; y += 16 * 5)
-    for (int x = 8; x < kW; x += 16 * 3) {
+  for (int y = 8; y < screen_height; y += 16 * 5)
+    for (int x = 8; x < screen_width; x += 16 * 3) {
       const Rgba p = block_colour(x, y);
       const double g = (p[0] + p[1] + p[2]) / 3.0;
       const Rgba out = At(mixed, x, y);

@@ -19,18 +19,18 @@ namespace {
 
 using Utils::ShaderProgram;
 
-constexpr const char* kVert = R"(#version 150
+constexpr const char* plain_vert = R"(#version 150
 in vec3 vPosition;
 void main() { gl_Position = vec4(vPosition, 1.0); }
 )";
 
-constexpr const char* kOtherVert = R"(#version 150
+constexpr const char* other_vert = R"(#version 150
 in vec3 vPosition;
 void main() { gl_Position = vec4(vPosition * 0.5, 1.0); }
 )";
 
 // Reads every kind of uniform that SetUniform can set, so none is optimised away.
-constexpr const char* kUniformFrag = R"(#version 150
+constexpr const char* uniform_frag = R"(#version 150
 uniform int count;
 uniform float level;
 uniform vec3 tint;
@@ -40,12 +40,12 @@ out vec4 color;
 void main() { color = transform * base * level * float(count) + vec4(tint, 0.0); }
 )";
 
-constexpr const char* kBroken = R"(#version 150
+constexpr const char* broken = R"(#version 150
 void main() { this is not glsl; }
 )";
 
 // Compiles alone but cannot link: a stage without main.
-constexpr const char* kUnlinkableFrag = R"(#version 150
+constexpr const char* unlinkable_frag = R"(#version 150
 out vec4 color;
 void Shade() { color = vec4(1.0); }
 )";
@@ -68,7 +68,7 @@ class ShaderProgramTest : public TestSupport::GLTest {};
 
 TEST_F(ShaderProgramTest, OnlyStageFailingLeavesProgramUncompiledAndLinkDoesNothing) {
   ShaderProgram p;
-  p.LoadFromString(kBroken, GL_FRAGMENT_SHADER);
+  p.LoadFromString(broken, GL_FRAGMENT_SHADER);
   EXPECT_FALSE(p.IsCompiled());
   EXPECT_EQ(AttachedShaders(p.Program()).size(), 1u) << "a failed stage stays attached";
 
@@ -87,7 +87,8 @@ TEST_F(ShaderProgramTest, LinkFailureLeavesProgramUnlinkedQuietlyAndShadersUntou
     const char* vert;
     const char* frag;
   };
-  const Case cases[] = {{"one stage broken", kVert, kBroken}, {"a stage without main", kVert, kUnlinkableFrag}};
+  const Case cases[] = {{"one stage broken", plain_vert, broken},
+                        {"a stage without main", plain_vert, unlinkable_frag}};
   for (const Case& c : cases) {
     ShaderProgram p;
     testing::internal::CaptureStderr();
@@ -116,8 +117,8 @@ TEST_F(ShaderProgramTest, LinkFailureLeavesProgramUnlinkedQuietlyAndShadersUntou
 
 TEST_F(ShaderProgramTest, SuccessfulLinkFlagsShadersForDeletionButKeepsSlotsAndAttachments) {
   ShaderProgram p;
-  p.LoadFromString(kUniformFrag, GL_FRAGMENT_SHADER);
-  p.LoadFromString(kVert, GL_VERTEX_SHADER);
+  p.LoadFromString(uniform_frag, GL_FRAGMENT_SHADER);
+  p.LoadFromString(plain_vert, GL_VERTEX_SHADER);
   ASSERT_TRUE(p.IsCompiled());
   p.Link();
   ASSERT_TRUE(p.IsLinked());
@@ -138,9 +139,9 @@ TEST_F(ShaderProgramTest, SuccessfulLinkFlagsShadersForDeletionButKeepsSlotsAndA
 
 TEST_F(ShaderProgramTest, SecondVertexStageTakesTheSlotAndBothStayAttached) {
   ShaderProgram p;
-  p.LoadFromString(kVert, GL_VERTEX_SHADER);
+  p.LoadFromString(plain_vert, GL_VERTEX_SHADER);
   const GLuint first = p.ShaderOf(GL_VERTEX_SHADER);
-  p.LoadFromString(kOtherVert, GL_VERTEX_SHADER);
+  p.LoadFromString(other_vert, GL_VERTEX_SHADER);
   const GLuint second = p.ShaderOf(GL_VERTEX_SHADER);
 
   EXPECT_NE(first, second);
@@ -156,7 +157,7 @@ TEST_F(ShaderProgramTest, SecondVertexStageTakesTheSlotAndBothStayAttached) {
 
 TEST_F(ShaderProgramTest, UnknownStageIsAProgrammingErrorAndMakesNoShader) {
   ShaderProgram p;
-  EXPECT_THROW(p.LoadFromString(kVert, GL_COMPUTE_SHADER), std::invalid_argument);
+  EXPECT_THROW(p.LoadFromString(plain_vert, GL_COMPUTE_SHADER), std::invalid_argument);
   EXPECT_THROW(p.ShaderOf(GL_TESS_CONTROL_SHADER), std::invalid_argument);
   EXPECT_TRUE(AttachedShaders(p.Program()).empty());
   p.Delete();
@@ -164,8 +165,8 @@ TEST_F(ShaderProgramTest, UnknownStageIsAProgrammingErrorAndMakesNoShader) {
 
 TEST_F(ShaderProgramTest, AttribLocationsBoundBeforeLinkAreThoseOfTheLinkedProgram) {
   ShaderProgram p;
-  p.LoadFromString(kUniformFrag, GL_FRAGMENT_SHADER);
-  p.LoadFromString(kVert, GL_VERTEX_SHADER);
+  p.LoadFromString(uniform_frag, GL_FRAGMENT_SHADER);
+  p.LoadFromString(plain_vert, GL_VERTEX_SHADER);
   p.SetAttribLocation("vPosition", 3);
   p.Link();
   ASSERT_TRUE(p.IsLinked());
@@ -176,8 +177,8 @@ TEST_F(ShaderProgramTest, AttribLocationsBoundBeforeLinkAreThoseOfTheLinkedProgr
 
 TEST_F(ShaderProgramTest, UniformsAreSetByNameOnTheCurrentProgram) {
   ShaderProgram p;
-  p.LoadFromString(kUniformFrag, GL_FRAGMENT_SHADER);
-  p.LoadFromString(kVert, GL_VERTEX_SHADER);
+  p.LoadFromString(uniform_frag, GL_FRAGMENT_SHADER);
+  p.LoadFromString(plain_vert, GL_VERTEX_SHADER);
   p.Link();
   ASSERT_TRUE(p.IsLinked());
   p.Use();
@@ -226,9 +227,9 @@ layout(points, max_vertices = 1) out;
 void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); }
 )";
   ShaderProgram p;
-  p.LoadFromString(kVert, GL_VERTEX_SHADER);
+  p.LoadFromString(plain_vert, GL_VERTEX_SHADER);
   p.LoadFromString(geom, GL_GEOMETRY_SHADER);
-  p.LoadFromString(kUniformFrag, GL_FRAGMENT_SHADER);
+  p.LoadFromString(uniform_frag, GL_FRAGMENT_SHADER);
   p.GeometryParams(GL_POINTS, GL_POINTS, 1);
   while (glGetError() != GL_NO_ERROR) {
   }
@@ -241,7 +242,7 @@ TEST_F(ShaderProgramTest, LoadFromFileReadsTheStageSkipsMissingFilesAndThrowsOnU
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kettle_shader_test";
   std::filesystem::create_directories(dir);
   const std::filesystem::path vert = dir / "plain.vert";
-  std::ofstream(vert) << kVert;
+  std::ofstream(vert) << plain_vert;
 
   ShaderProgram p;
   p.LoadFromFile((dir / "absent.vert").string(), GL_VERTEX_SHADER);

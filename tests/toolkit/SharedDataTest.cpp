@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/GLContext.h"
+#include "toolkit/FBO.h"
 #include "toolkit/GLError.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
@@ -83,28 +84,20 @@ TEST_F(SharedDataTest, EverySourceStartsWithVersion150) {
   }
 }
 
-// Builds a program in the order the show does and reports the GL's logs on failure.
-struct Stage {
-  const char* source;
-  GLenum type;
-};
-
-::testing::AssertionResult Builds(std::initializer_list<Stage> stages) {
-  ShaderProgram p;
+// Whether a built program linked, with the GL's compile and link logs when
+// it did not; deletes the program.
+::testing::AssertionResult Linked(ShaderProgram& p) {
   std::string logs;
-  for (const Stage& s : stages) {
-    p.LoadFromString(s.source, s.type);
+  for (GLenum type : {GL_VERTEX_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER}) {
+    const GLuint shader = p.ShaderOf(type);
     GLint ok = 0;
-    glGetShaderiv(p.ShaderOf(s.type), GL_COMPILE_STATUS, &ok);
-    if (!ok) {
+    if (shader != 0) glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (shader != 0 && !ok) {
       char log[4096] = {};
-      glGetShaderInfoLog(p.ShaderOf(s.type), sizeof log, nullptr, log);
+      glGetShaderInfoLog(shader, sizeof log, nullptr, log);
       logs += log;
     }
   }
-  p.SetAttribLocation("vTexCoord", 3);
-  p.SetAttribLocation("vPosition", 0);
-  p.Link();
   if (!p.IsLinked()) {
     char log[4096] = {};
     glGetProgramInfoLog(p.Program(), sizeof log, nullptr, log);
@@ -116,13 +109,29 @@ struct Stage {
   return ::testing::AssertionFailure() << logs;
 }
 
+// The effects' own programs, built in the order they build them.
+struct Stage {
+  const char* source;
+  GLenum type;
+};
+
+::testing::AssertionResult Builds(std::initializer_list<Stage> stages) {
+  ShaderProgram p;
+  for (const Stage& s : stages) p.LoadFromString(s.source, s.type);
+  p.Link();
+  return Linked(p);
+}
+
 TEST_F(SharedDataTest, BuiltInSourcesCompileAndLink) {
-  EXPECT_TRUE(Builds({{SharedData::distort_whitenoise_frag, GL_FRAGMENT_SHADER},
-                      {SharedData::distort_whitenoise_vert, GL_VERTEX_SHADER}}));
-  EXPECT_TRUE(Builds({{SharedData::distort_horizontal_frag, GL_FRAGMENT_SHADER},
-                      {SharedData::distort_horizontal_vert, GL_VERTEX_SHADER}}));
-  EXPECT_TRUE(
-      Builds({{SharedData::blink_screen_frag, GL_FRAGMENT_SHADER}, {SharedData::blink_screen_vert, GL_VERTEX_SHADER}}));
+  const std::pair<const char*, const char*> screen_passes[] = {
+      {SharedData::distort_whitenoise_frag, SharedData::distort_whitenoise_vert},
+      {SharedData::distort_horizontal_frag, SharedData::distort_horizontal_vert},
+      {SharedData::blink_screen_frag, SharedData::blink_screen_vert},
+      {SharedData::blink_screen_vertical_frag, SharedData::blink_screen_vertical_vert},
+      {SharedData::blink_screen_horizontal_frag, SharedData::blink_screen_horizontal_vert},
+      {SharedData::blink_screen_lit_cells_frag, SharedData::blink_screen_lit_cells_vert},
+      {SharedData::blink_screen_near_cells_frag, SharedData::blink_screen_near_cells_vert}};
+  for (const auto& [frag, vert] : screen_passes) EXPECT_TRUE(Linked(*Utils::FBO::BuildScreenPass(frag, vert)));
   EXPECT_TRUE(Builds({{SharedData::tunnel_vert, GL_VERTEX_SHADER}, {SharedData::tunnel_frag, GL_FRAGMENT_SHADER}}));
   EXPECT_TRUE(Builds({{SharedData::isosurface_vert, GL_VERTEX_SHADER},
                       {SharedData::isosurface_frag, GL_FRAGMENT_SHADER},

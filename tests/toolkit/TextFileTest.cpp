@@ -1,10 +1,11 @@
 // Reading the show's text files: line ends, fields and numbers.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "support/CommaLocale.h"
 #include "toolkit/TextFile.h"
 
 namespace {
@@ -17,6 +18,20 @@ TEST(TextFile, LinesEndAtLfCrLfOrCr) {
   auto lines = Utils::ReadLines(file.string());
   ASSERT_TRUE(lines.has_value());
   EXPECT_EQ(*lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+  fs::remove(file);
+}
+
+TEST(TextFile, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+  const std::string bom = "\xEF\xBB\xBF";
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(Utils::SplitLines(bom + "0 rariru 0\r\n1 nova 2"), (Lines{"0 rariru 0", "1 nova 2"}));
+  EXPECT_EQ(Utils::SplitLines(bom), Lines{});
+  EXPECT_EQ(Utils::SplitLines("a\n" + bom + "b"), (Lines{"a", bom + "b"})) << "only at the start of the text";
+  EXPECT_EQ(Utils::SplitLines(bom + bom + "a"), (Lines{bom + "a"})) << "one mark, not every one";
+
+  fs::path file = fs::temp_directory_path() / "kettle_textfile_bom.txt";
+  std::ofstream(file, std::ios::binary) << bom << "first\nsecond\n";
+  EXPECT_EQ(Utils::ReadLines(file.string()), (Lines{"first", "second"}));
   fs::remove(file);
 }
 
@@ -35,7 +50,11 @@ TEST(TextFile, EverySingleWhiteSpaceSeparatesFields) {
 }
 
 TEST(TextFile, NumbersAreWholeFieldsInAnyLocale) {
-  std::setlocale(LC_ALL, "de_DE.UTF-8");  // where installed, a comma decimal point must not matter
+  TestSupport::CommaDecimalLocale commas;
+  std::ostringstream probe;
+  probe << 0.5;
+  ASSERT_EQ(probe.str(), "0,5") << "the user's locale writes decimal commas";
+  SCOPED_TRACE("C locale: " + commas.CLocale());
   struct Case { const char* text; std::optional<std::int64_t> value; };
   for (Case c : {Case{"42", 42}, {"-7", -7}, {"+7", 7}, {"", std::nullopt}, {"4x", std::nullopt},
                  {" 4", std::nullopt}, {"++4", std::nullopt}, {"-", std::nullopt},
@@ -45,7 +64,6 @@ TEST(TextFile, NumbersAreWholeFieldsInAnyLocale) {
   EXPECT_EQ(Utils::ParseFloat("-0.25"), -0.25f);
   EXPECT_EQ(Utils::ParseFloat("1e2"), 100.0f);
   EXPECT_EQ(Utils::ParseFloat("0,5"), std::nullopt);
-  std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace

@@ -14,9 +14,7 @@
 #include "support/GLContext.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/vbo/VertexBufferObjectAttrib.h"
-#include "toolkit/vbo/VertexBufferObjectILVC.h"
-#include "toolkit/vbo/VertexBufferObjectILVN.h"
-#include "toolkit/vbo/VertexBufferObjectILVNT.h"
+#include "toolkit/vbo/VertexBufferObjectIL.h"
 #include "toolkit/vbo/VertexBufferObjectSep.h"
 
 namespace {
@@ -33,18 +31,18 @@ struct Quad {
   glm::vec4 colour;
   int pixel_x;  // a pixel in its middle
 };
-constexpr int kMidY = 360;
-constexpr int kBackgroundX = 640;
-constexpr int kBackgroundY = 650;
+constexpr int mid_y = 360;
+constexpr int background_x = 640;
+constexpr int background_y = 650;
 
 // Lit from the front: A faces the light, B too, C faces away. The texture
 // coordinates pick the red texel for A and C and the green one for B.
-const Quad kQuads[] = {
+const Quad quads[] = {
     {-0.9f, -0.4f, {0, 0, 1}, {0.25f, 0.5f}, {1, 0, 0, 1}, 224},
     {-0.25f, 0.25f, {0, 0, 1}, {0.75f, 0.5f}, {0, 1, 0, 1}, 640},
     {0.4f, 0.9f, {0, 0, -1}, {0.25f, 0.5f}, {0, 0, 1, 1}, 1056},
 };
-constexpr int kCorners = 4;
+constexpr int corners = 4;
 
 glm::vec3 Corner(const Quad& q, int k) {
   const float xs[] = {q.x0, q.x1, q.x1, q.x0};
@@ -54,8 +52,8 @@ glm::vec3 Corner(const Quad& q, int k) {
 
 Indices QuadIndices() {
   auto idx = std::make_shared<std::vector<std::uint16_t>>();
-  for (std::uint16_t q = 0; q < std::size(kQuads); ++q)
-    for (std::uint16_t k : {0, 1, 2, 0, 2, 3}) idx->push_back(static_cast<std::uint16_t>(q * kCorners + k));
+  for (std::uint16_t q = 0; q < std::size(quads); ++q)
+    for (std::uint16_t k : {0, 1, 2, 0, 2, 3}) idx->push_back(static_cast<std::uint16_t>(q * corners + k));
   return idx;
 }
 
@@ -64,8 +62,8 @@ Indices QuadIndices() {
 Floats PlanarQuads(const VertexLayout& layout, const std::vector<std::vector<float>>& extras = {}) {
   auto out = std::make_shared<std::vector<float>>();
   auto block = [&](auto attr) {
-    for (const Quad& q : kQuads)
-      for (int k = 0; k < kCorners; ++k) {
+    for (const Quad& q : quads)
+      for (int k = 0; k < corners; ++k) {
         const auto v = attr(q, k);
         out->insert(out->end(), &v[0], &v[0] + v.length());
       }
@@ -75,9 +73,9 @@ Floats PlanarQuads(const VertexLayout& layout, const std::vector<std::vector<flo
   if (layout.IsUsed(VertexLayout::COLOR, 0)) block([](const Quad& q, int) { return q.colour; });
   if (layout.IsUsed(VertexLayout::TEXCOORD, 0)) block([](const Quad& q, int) { return q.tex; });
   for (const std::vector<float>& extra : extras) {
-    const size_t dim = extra.size() / std::size(kQuads);
-    for (size_t q = 0; q < std::size(kQuads); ++q)
-      for (int k = 0; k < kCorners; ++k)
+    const size_t dim = extra.size() / std::size(quads);
+    for (size_t q = 0; q < std::size(quads); ++q)
+      for (int k = 0; k < corners; ++k)
         out->insert(out->end(), extra.begin() + q * dim, extra.begin() + (q + 1) * dim);
   }
   return out;
@@ -86,8 +84,8 @@ Floats PlanarQuads(const VertexLayout& layout, const std::vector<std::vector<flo
 template <class Record, class Fill>
 std::shared_ptr<std::vector<Record>> RecordQuads(Fill fill) {
   auto out = std::make_shared<std::vector<Record>>();
-  for (const Quad& q : kQuads)
-    for (int k = 0; k < kCorners; ++k) {
+  for (const Quad& q : quads)
+    for (int k = 0; k < corners; ++k) {
       Record r{};
       r.Position = Corner(q, k);
       fill(r, q);
@@ -99,7 +97,7 @@ std::shared_ptr<std::vector<Record>> RecordQuads(Fill fill) {
 // Coloured records for glDrawArrays: two triangles per quad, no indices.
 std::shared_ptr<std::vector<VBO::VertexVC>> UnindexedColourQuads() {
   auto out = std::make_shared<std::vector<VBO::VertexVC>>();
-  for (const Quad& q : kQuads)
+  for (const Quad& q : quads)
     for (int k : {0, 1, 2, 0, 2, 3}) out->push_back({Corner(q, k), q.colour});
   return out;
 }
@@ -156,7 +154,7 @@ class TestProgram {
   Utils::ShaderProgram program;
 };
 
-const char* kColourFragment = R"(#version 150
+const char* colour_fragment = R"(#version 150
 in vec4 colour;
 out vec4 frag;
 void main() { frag = colour; }
@@ -176,16 +174,16 @@ void ExpectPixel(int x, int y, std::array<int, 3> rgb, const std::string& what, 
 
 // The three quads in their plain colours, over a black background.
 void ExpectColourQuads(const std::string& what) {
-  for (const Quad& q : kQuads)
-    ExpectPixel(q.pixel_x, kMidY, {int(q.colour.r * 255), int(q.colour.g * 255), int(q.colour.b * 255)}, what);
-  ExpectPixel(kBackgroundX, kBackgroundY, {0, 0, 0}, what + " (background)");
+  for (const Quad& q : quads)
+    ExpectPixel(q.pixel_x, mid_y, {int(q.colour.r * 255), int(q.colour.g * 255), int(q.colour.b * 255)}, what);
+  ExpectPixel(background_x, background_y, {0, 0, 0}, what + " (background)");
 }
 
 // A lit red, a lit green and an unlit (black) quad.
 void ExpectLitTexturedQuads(const std::string& what) {
-  ExpectPixel(kQuads[0].pixel_x, kMidY, {255, 0, 0}, what + ": lit, red texel");
-  ExpectPixel(kQuads[1].pixel_x, kMidY, {0, 255, 0}, what + ": lit, green texel");
-  ExpectPixel(kQuads[2].pixel_x, kMidY, {0, 0, 0}, what + ": facing away from the light");
+  ExpectPixel(quads[0].pixel_x, mid_y, {255, 0, 0}, what + ": lit, red texel");
+  ExpectPixel(quads[1].pixel_x, mid_y, {0, 255, 0}, what + ": lit, green texel");
+  ExpectPixel(quads[2].pixel_x, mid_y, {0, 0, 0}, what + ": facing away from the light");
 }
 
 // What a Render must leave behind: nothing enabled, nothing bound.
@@ -240,7 +238,7 @@ in float second;
 out vec4 colour;
 void main() { colour = vec4(first.rg, second, 1.0); gl_Position = gl_Vertex; }
 )",
-                     kColourFragment, {{"first", 8}, {"second", 9}});
+                     colour_fragment, {{"first", 8}, {"second", 9}});
   ASSERT_TRUE(shader.program.IsLinked());
   VBO::VertexBufferObjectSep extras("V3A4A1", GL_STATIC_DRAW);
   extras.BufferMeshData(PlanarQuads(*extras.Layout(), {{1, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0}, {0, 0, 1}}),
@@ -250,9 +248,9 @@ void main() { colour = vec4(first.rg, second, 1.0); gl_Position = gl_Vertex; }
   shader.program.DontUse();
   ExpectNothingLeftEnabled("planar V3A4A1 Render");
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-  ExpectPixel(kQuads[0].pixel_x, kMidY, {255, 0, 0}, "first extra of quad A");
-  ExpectPixel(kQuads[1].pixel_x, kMidY, {0, 255, 0}, "first extra of quad B");
-  ExpectPixel(kQuads[2].pixel_x, kMidY, {255, 255, 255}, "both extras of quad C");
+  ExpectPixel(quads[0].pixel_x, mid_y, {255, 0, 0}, "first extra of quad A");
+  ExpectPixel(quads[1].pixel_x, mid_y, {0, 255, 0}, "first extra of quad B");
+  ExpectPixel(quads[2].pixel_x, mid_y, {255, 255, 255}, "both extras of quad C");
   extras.Delete();
 }
 
@@ -264,7 +262,7 @@ in vec2 vTexCoord;
 out vec4 colour;
 void main() { colour = vec4(vTexCoord, vNormal.z * 0.5 + 0.5, 1.0); gl_Position = vec4(vPosition, 1.0); }
 )",
-                     kColourFragment);
+                     colour_fragment);
   ASSERT_TRUE(shader.program.IsLinked());
   VBO::VertexBufferObjectAttrib vbo("V3N3T2", GL_STATIC_DRAW);
   vbo.BufferMeshData(PlanarQuads(*vbo.Layout()), QuadIndices());
@@ -276,10 +274,10 @@ void main() { colour = vec4(vTexCoord, vNormal.z * 0.5 + 0.5, 1.0); gl_Position 
   vbo.Render(GL_TRIANGLES);
   shader.program.DontUse();
   ExpectNothingLeftEnabled("generic attribute Render");
-  ExpectPixel(kQuads[0].pixel_x, kMidY, {64, 128, 255}, "quad A: (s, t, normal z)");
-  ExpectPixel(kQuads[1].pixel_x, kMidY, {191, 128, 255}, "quad B: (s, t, normal z)");
-  ExpectPixel(kQuads[2].pixel_x, kMidY, {64, 128, 0}, "quad C: (s, t, normal z)");
-  ExpectPixel(kBackgroundX, kBackgroundY, {0, 0, 0}, "background");
+  ExpectPixel(quads[0].pixel_x, mid_y, {64, 128, 255}, "quad A: (s, t, normal z)");
+  ExpectPixel(quads[1].pixel_x, mid_y, {191, 128, 255}, "quad B: (s, t, normal z)");
+  ExpectPixel(quads[2].pixel_x, mid_y, {64, 128, 0}, "quad C: (s, t, normal z)");
+  ExpectPixel(background_x, background_y, {0, 0, 0}, "background");
   vbo.Delete();
 }
 
@@ -290,7 +288,7 @@ in vec2 vTexCoord;
 out vec4 colour;
 void main() { colour = vec4(vTexCoord, 1.0, 1.0); gl_Position = vec4(vPosition, 1.0); }
 )",
-                     kColourFragment);
+                     colour_fragment);
   VBO::VertexBufferObjectAttrib vbo("V3N3T2", GL_STATIC_DRAW);
   vbo.BufferMeshData(PlanarQuads(*vbo.Layout()), QuadIndices());
   shader.program.Use();
@@ -300,7 +298,7 @@ void main() { colour = vec4(vTexCoord, 1.0, 1.0); gl_Position = vec4(vPosition, 
   shader.program.DontUse();
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the draw's own polls clear the errors of location -1";
   ExpectNothingLeftEnabled("Render with a missing attribute");
-  ExpectPixel(kQuads[2].pixel_x, kMidY, {64, 128, 255}, "quad C drawn without its normal");
+  ExpectPixel(quads[2].pixel_x, mid_y, {64, 128, 255}, "quad C drawn without its normal");
   vbo.Delete();
 }
 
@@ -329,8 +327,8 @@ TEST_F(VertexBufferObjectDraw, InterleavedMeshRecordsDrawTheSamePicture) {
     lit.Render(GL_TRIANGLES);
     ExpectNothingLeftEnabled("ILVN Render");
   }
-  ExpectPixel(kQuads[1].pixel_x, kMidY, {255, 255, 255}, "ILVN quad facing the light");
-  ExpectPixel(kQuads[2].pixel_x, kMidY, {0, 0, 0}, "ILVN quad facing away");
+  ExpectPixel(quads[1].pixel_x, mid_y, {255, 255, 255}, "ILVN quad facing the light");
+  ExpectPixel(quads[2].pixel_x, mid_y, {0, 0, 0}, "ILVN quad facing away");
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   lit.Delete();
 }
@@ -357,6 +355,69 @@ TEST_F(VertexBufferObjectDraw, ColouredPointsWithIndicesOrInRecordOrder) {
   unindexed.Delete();
 }
 
+// The interleaved buffers share one rule whatever their record: an upload with
+// indices draws by them (an object made without indices gets its index buffer
+// then), an upload without draws the records as they lie. The particle clouds
+// rely on the second, the mesh loaders on the first.
+template <class Record>
+class InterleavedIndices : public TestSupport::GLTest {};
+using InterleavedRecords = ::testing::Types<VBO::VertexVC, VBO::VertexVN, VBO::VertexVNT>;
+TYPED_TEST_SUITE(InterleavedIndices, InterleavedRecords);
+
+TYPED_TEST(InterleavedIndices, AnUploadWithIndicesDrawsByThemAndOneWithoutDrawsTheRecordsInOrder) {
+  // Two triangles of records per quad; the indices pick quad B alone.
+  auto records = std::make_shared<std::vector<TypeParam>>();
+  for (const Quad& q : quads)
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+      TypeParam r{};
+      r.Position = Corner(q, k);
+      if constexpr (requires { r.Color; }) r.Color = glm::vec4(1.0f);
+      records->push_back(r);
+    }
+  auto quad_b = std::make_shared<std::vector<std::uint16_t>>(std::vector<std::uint16_t>{6, 7, 8, 9, 10, 11});
+
+  auto expect_drawn = [](std::array<bool, 3> drawn, const std::string& what) {
+    for (size_t i = 0; i < std::size(quads); ++i) {
+      const int level = drawn[i] ? 255 : 0;
+      ExpectPixel(quads[i].pixel_x, mid_y, {level, level, level}, what + ", quad " + std::to_string(i));
+    }
+  };
+  struct Case {
+    bool made_with_indices, uploaded_with_indices;
+  };
+  glColor4f(1, 1, 1, 1);  // the colour of the records without a colour field
+  for (Case c : {Case{true, true}, {true, false}, {false, true}, {false, false}}) {
+    const std::string what = std::string("made ") + (c.made_with_indices ? "with" : "without") +
+                             " indices, uploaded " + (c.uploaded_with_indices ? "with" : "without");
+    Clear();
+    VBO::VertexBufferObjectIL<TypeParam> vbo(GL_STATIC_DRAW, c.made_with_indices);
+    vbo.BufferMeshData(records, c.uploaded_with_indices ? quad_b : nullptr);
+    EXPECT_EQ(vbo.UseIndices(), c.uploaded_with_indices) << what;
+    EXPECT_EQ(vbo.BufferIds().size(), c.made_with_indices || c.uploaded_with_indices ? 2u : 1u) << what;
+    vbo.Render(GL_TRIANGLES);
+    ExpectNothingLeftEnabled(what);
+    if (c.uploaded_with_indices)
+      expect_drawn({false, true, false}, what);
+    else
+      expect_drawn({true, true, true}, what);
+    vbo.Delete();
+  }
+
+  // The latest upload decides, in either direction.
+  VBO::VertexBufferObjectIL<TypeParam> vbo(GL_DYNAMIC_DRAW, false);
+  vbo.BufferMeshData(records, nullptr);
+  vbo.BufferMeshData(records, quad_b);
+  Clear();
+  vbo.Render(GL_TRIANGLES);
+  expect_drawn({false, true, false}, "indices after none");
+  vbo.BufferMeshData(records, nullptr);
+  Clear();
+  vbo.Render(GL_TRIANGLES);
+  expect_drawn({true, true, true}, "none after indices");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  vbo.Delete();
+}
+
 class VertexBufferObjectUpdate : public TestSupport::GLTest {};
 
 TEST_F(VertexBufferObjectUpdate, ParticleRecordsResendOnlyTheirRange) {
@@ -368,9 +429,9 @@ TEST_F(VertexBufferObjectUpdate, ParticleRecordsResendOnlyTheirRange) {
   for (VBO::VertexVC& r : *records) r.Color = {1, 1, 1, 1};
   points.BufferSomeMeshData(6, 6);
   points.Render(GL_TRIANGLES);
-  ExpectPixel(kQuads[0].pixel_x, kMidY, {255, 0, 0}, "quad A not re-sent");
-  ExpectPixel(kQuads[1].pixel_x, kMidY, {255, 255, 255}, "quad B re-sent");
-  ExpectPixel(kQuads[2].pixel_x, kMidY, {0, 0, 255}, "quad C not re-sent");
+  ExpectPixel(quads[0].pixel_x, mid_y, {255, 0, 0}, "quad A not re-sent");
+  ExpectPixel(quads[1].pixel_x, mid_y, {255, 255, 255}, "quad B re-sent");
+  ExpectPixel(quads[2].pixel_x, mid_y, {0, 0, 255}, "quad C not re-sent");
 
   for (auto [start, length] : {std::pair{-1, 2}, {17, 2}, {0, 19}, {3, -1}})
     EXPECT_THROW(points.BufferSomeMeshData(start, length), std::out_of_range) << start << ", " << length;
@@ -387,16 +448,16 @@ TEST_F(VertexBufferObjectUpdate, PlanarBlocksResendByFloatRangeOrByAttribute) {
   for (int i = 3 * n; i < 7 * n; ++i) (*floats)[i] = 1.0f;
   vbo.BufferSomeMeshData(3 * n, 4 * n);
   vbo.Render(GL_TRIANGLES);
-  for (const Quad& q : kQuads) ExpectPixel(q.pixel_x, kMidY, {255, 255, 255}, "colour block re-sent");
+  for (const Quad& q : quads) ExpectPixel(q.pixel_x, mid_y, {255, 255, 255}, "colour block re-sent");
 
   // The start of the colour block replaced from a separate array: quad A only.
   std::vector<float> yellow;
-  for (int k = 0; k < kCorners; ++k) yellow.insert(yellow.end(), {1, 1, 0, 1});
+  for (int k = 0; k < corners; ++k) yellow.insert(yellow.end(), {1, 1, 0, 1});
   vbo.BufferSomeMeshData(yellow, VertexLayout::COLOR, 0);
   Clear();
   vbo.Render(GL_TRIANGLES);
-  ExpectPixel(kQuads[0].pixel_x, kMidY, {255, 255, 0}, "quad A's colours replaced");
-  ExpectPixel(kQuads[1].pixel_x, kMidY, {255, 255, 255}, "quad B's colours kept");
+  ExpectPixel(quads[0].pixel_x, mid_y, {255, 255, 0}, "quad A's colours replaced");
+  ExpectPixel(quads[1].pixel_x, mid_y, {255, 255, 255}, "quad B's colours kept");
 
   EXPECT_THROW(vbo.BufferSomeMeshData(yellow, VertexLayout::NORMAL, 0), std::invalid_argument);
   EXPECT_THROW(vbo.BufferSomeMeshData(std::vector<float>(4 * n + 1), VertexLayout::COLOR, 0), std::out_of_range);
@@ -418,7 +479,7 @@ TEST_F(VertexBufferObjectLifecycle, AnInvalidLayoutIsNeverFilledOrDrawn) {
   vbo.Render(GL_TRIANGLES);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   ExpectNothingLeftEnabled("Render without layout");
-  for (const Quad& q : kQuads) ExpectPixel(q.pixel_x, kMidY, {0, 0, 0}, "nothing drawn");
+  for (const Quad& q : quads) ExpectPixel(q.pixel_x, mid_y, {0, 0, 0}, "nothing drawn");
   vbo.Delete();
 }
 
@@ -443,7 +504,7 @@ TEST_F(VertexBufferObjectLifecycle, DeleteFreesExactlyTheNamesTheObjectMade) {
   pair.Render(GL_TRIANGLES);
   single.Render(GL_TRIANGLES);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-  ExpectPixel(kQuads[0].pixel_x, kMidY, {0, 0, 0}, "deleted objects drawn");
+  ExpectPixel(quads[0].pixel_x, mid_y, {0, 0, 0}, "deleted objects drawn");
 }
 
 TEST_F(VertexBufferObjectLifecycle, BuffersCarryLabelsForAGLDebugger) {

@@ -113,8 +113,10 @@ std::string MeshFile::ReadLine(std::string_view line, std::int32_t number, Optio
     return what;
   }
   if (kind == "vn" || (kind == "vt" && options.texcoords)) {
+    // The two letters and any one blank, a space or a tab, then the numbers.
     const std::string prefix = std::string(kind) + " ";
-    if (line.size() < 3 || line[2] != ' ') return "expected " + Quoted(prefix) + " followed by numbers";
+    if (line.size() < 3 || (line[2] != ' ' && line[2] != '\t'))
+      return "expected " + Quoted(kind) + ", one blank (a space or a tab) and then numbers";
     if (kind == "vn") {
       glm::vec3 n;
       std::string what = ReadNumbers(line.substr(3), prefix.c_str(), &n[0], 3);

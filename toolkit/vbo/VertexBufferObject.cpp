@@ -12,9 +12,9 @@ namespace {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-constexpr std::int32_t kMaxAttribDim = 4;
+constexpr std::int32_t max_attrib_dim = 4;
 // Drivers accept at least 256 characters in a label.
-constexpr std::size_t kMaxLabelBase = 200;
+constexpr std::size_t max_label_base = 200;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ int VertexBufferObject::ParseLayoutType(const std::string& type) {
     const char digit = type[2 * i + 1];
     if (!IsAsciiLetter(letter) || digit < '0' || digit > '9') return -1;
     const std::int32_t dim = digit - '0';
-    if (dim > kMaxAttribDim) return -1;
+    if (dim > max_attrib_dim) return -1;
     switch (AsciiLower(letter)) {
       case 'v': dims[VertexLayout::POSITION] = dim; break;
       case 'n': dims[VertexLayout::NORMAL] = dim; break;
@@ -62,7 +62,7 @@ void VertexBufferObject::Delete() {
 }
 
 void VertexBufferObject::SetLabel(const std::string& name) {
-  label = name.substr(0, kMaxLabelBase);
+  label = name.substr(0, max_label_base);
   label_pending = true;
 }
 

@@ -30,6 +30,15 @@ class VertexBufferObject {
   // buffer is drawn through the fixed-function client arrays.
   static constexpr std::int32_t FIRST_ATTRIB_REGISTER = 8;
 
+  // A fixed-function client array: GL_VERTEX_ARRAY, GL_NORMAL_ARRAY,
+  // GL_COLOR_ARRAY or GL_TEXTURE_COORD_ARRAY, its float count (the normal
+  // array's is always 3) and its byte offset into the bound vertex buffer.
+  struct ClientArray {
+    GLenum array;
+    GLint size;
+    std::uintptr_t offset;
+  };
+
   // Generates the buffer names (two with indices, else one) and parses the
   // layout string; an invalid string is reported on standard error and leaves
   // an object without layout, which is never filled or drawn.
@@ -90,14 +99,6 @@ class VertexBufferObject {
   // Binds, writes bytes at a byte offset of the vertex buffer, releases;
   // throws std::out_of_range past the buffer's end.
   void ResendBytes(std::size_t offset, std::size_t bytes, const void* data);
-  // A fixed-function client array: GL_VERTEX_ARRAY, GL_NORMAL_ARRAY,
-  // GL_COLOR_ARRAY or GL_TEXTURE_COORD_ARRAY, its float count (the normal
-  // array's is always 3) and its byte offset into the bound vertex buffer.
-  struct ClientArray {
-    GLenum array;
-    GLint size;
-    std::uintptr_t offset;
-  };
   // Enables the arrays and points them into the bound buffer.
   static void EnableClientArrays(std::span<const ClientArray> arrays, GLsizei stride);
   static void DisableClientArrays(std::span<const ClientArray> arrays);

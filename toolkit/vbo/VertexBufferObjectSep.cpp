@@ -13,7 +13,7 @@ namespace VBO {
 namespace {
 
 // Marks the slots of a vertex that no corner has filled.
-constexpr float kUnfilled = 9999.0f;
+constexpr float unfilled = 9999.0f;
 
 // The blocks a mesh file fills: position, normal, texture coordinate, no extras.
 bool IsMeshLayout(const VertexLayout& layout) {
@@ -36,7 +36,7 @@ struct PlanarMesh {
 // full-width: only the 16-bit element indices bound the vertex count.
 PlanarMesh BuildPlanar(MeshFile& mesh) {
   const std::size_t n = mesh.VertexCount();
-  std::vector<float> base(8 * n, kUnfilled);
+  std::vector<float> base(8 * n, unfilled);
   float* const base_pos = base.data();
   float* const base_norm = base_pos + 3 * n;
   float* const base_tex = base_pos + 6 * n;
@@ -46,7 +46,7 @@ PlanarMesh BuildPlanar(MeshFile& mesh) {
   out.indices.reserve(mesh.corners.size());
 
   auto copy_normal = [&](const MeshFile::Corner& c, float* to) {
-    const glm::vec3 normal = c.n >= 0 ? mesh.normals[c.n] : glm::vec3(kUnfilled);
+    const glm::vec3 normal = c.n >= 0 ? mesh.normals[c.n] : glm::vec3(unfilled);
     std::copy_n(&normal[0], 3, to);
   };
 
@@ -135,14 +135,14 @@ void VertexBufferObjectSep::Render(GLenum mode) {
   auto block = [this](VertexLayout::AttribType type, std::int32_t num) {
     return static_cast<std::uintptr_t>(layout->GetOffset(type, num)) * num_points * sizeof(float);
   };
-  static constexpr std::pair<VertexLayout::AttribType, GLenum> kClientKinds[] = {
+  static constexpr std::pair<VertexLayout::AttribType, GLenum> client_kinds[] = {
       {VertexLayout::POSITION, GL_VERTEX_ARRAY},
       {VertexLayout::NORMAL, GL_NORMAL_ARRAY},
       {VertexLayout::COLOR, GL_COLOR_ARRAY},
       {VertexLayout::TEXCOORD, GL_TEXTURE_COORD_ARRAY}};
-  std::array<ClientArray, std::size(kClientKinds)> arrays;
+  std::array<ClientArray, std::size(client_kinds)> arrays;
   std::size_t num_arrays = 0;
-  for (auto [type, array] : kClientKinds)
+  for (auto [type, array] : client_kinds)
     if (layout->IsUsed(type, 0)) arrays[num_arrays++] = {array, layout->GetDim(type), block(type, 0)};
   const std::span<const ClientArray> used(arrays.data(), num_arrays);
 
