@@ -54,8 +54,6 @@ class SignStandIn : public Actor {
 
 // Off the beat: 416 ms apart, half a period from the beat windows.
 constexpr std::int64_t kOffBeat = 416;
-// Inside a beat window: 208 ms after a multiple of 416, +-17.
-constexpr std::int64_t kOnBeat = 208;
 
 class EggSceneTest : public TestSupport::MeshEffectTest {
  protected:
