@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -138,5 +139,27 @@ int main() {
     status = 1;
   }
   std::printf("glow: one pass / two passes = %.2f\n", one / two);
+
+  // The same two passes with the black places skipped: on the gradient above
+  // there are none (the cost of looking), then on a picture that is black
+  // but for a lit block of the size of the labelled giraffe.
+  const Pass lit_cells = {"blink_screen_lit_cells", Utils::SharedData::blink_screen_lit_cells_frag,
+                          Utils::SharedData::blink_screen_lit_cells_vert};
+  const Pass near_cells = {"blink_screen_near_cells", Utils::SharedData::blink_screen_near_cells_frag,
+                           Utils::SharedData::blink_screen_near_cells_vert};
+  Utils::SharedData::AddShader(Utils::FBO::kBlinkLitCellsPass, std::make_shared<Utils::ShaderProgram>(Build(lit_cells)));
+  Utils::SharedData::AddShader(Utils::FBO::kBlinkNearCellsPass,
+                               std::make_shared<Utils::ShaderProgram>(Build(near_cells)));
+  const double nothing_black = measure("glow, two, all lit", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (std::abs(x - 660) > 150 || std::abs(y - 400) > 280)
+        std::fill_n(&pixels[(static_cast<size_t>(y) * kW + x) * 4], 4, std::uint8_t{0});
+  fbo.BindColorTexture();
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  fbo.UnbindColorTexture();
+  const double mostly_black = measure("glow, two, mostly black", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+  std::printf("glow: two passes / looking for black with none = %.2f; / mostly black = %.2f\n", two / nothing_black,
+              two / mostly_black);
   return status;
 }

@@ -62,7 +62,9 @@ bool FlickerIsOn(std::int64_t e) {
 Giraff::Giraff(int id_)
     : VertexBufferObjectSep("V3N3T2", GL_STATIC_DRAW),
       id(id_),
-      mat_g(glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), glm::vec4(1.0f), glm::vec4(0.4f, 0.4f, 0.4f, 1.0f), 6.0f) {}
+      mat_g(glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), glm::vec4(1.0f), glm::vec4(0.4f, 0.4f, 0.4f, 1.0f), 6.0f) {
+  DrawFacesAs(GL_TRIANGLES);
+}
 
 // ---------------------------------------------------------------------------
 // Loading and release
@@ -74,14 +76,7 @@ void Giraff::Load(const std::string& fn) {
 
   tex.emplace(kSkinFile, GL_TEXTURE0, 0, 0);  // a missing skin stops loading with its name
   tex->Unbind();
-  // Light positions go through the model-view matrix of this moment: the
-  // window's identity, so the lights stay put while the giraffe turns.
-  glLightfv(GL_LIGHT2, GL_AMBIENT, kLight2Ambient);
-  glLightfv(GL_LIGHT2, GL_DIFFUSE, kLight2Diffuse);
-  glLightfv(GL_LIGHT2, GL_POSITION, kLightDirection);
-  glLightfv(GL_LIGHT3, GL_SPECULAR, kLight3Specular);
-  glLightfv(GL_LIGHT3, GL_POSITION, kLightDirection);
-  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  SetLights();
   font = Utils::SharedData::GetFont("impact");
   is_loaded = true;
 
@@ -192,6 +187,21 @@ void Giraff::NoisePass() {
   shader->DontUse();
 }
 
+// Light positions go through the model-view matrix of the moment they are
+// set: the identity, so the lights stay put while the giraffe turns.
+void Giraff::SetLights() {
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glLightfv(GL_LIGHT2, GL_AMBIENT, kLight2Ambient);
+  glLightfv(GL_LIGHT2, GL_DIFFUSE, kLight2Diffuse);
+  glLightfv(GL_LIGHT2, GL_POSITION, kLightDirection);
+  glLightfv(GL_LIGHT3, GL_SPECULAR, kLight3Specular);
+  glLightfv(GL_LIGHT3, GL_POSITION, kLightDirection);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  glPopMatrix();
+}
+
 void Giraff::DrawGiraffe() {
   // The labels are drawn in this frame too, so they turn with the model.
   glTranslatef(kModelOffset.x, kModelOffset.y, kModelOffset.z);
@@ -200,6 +210,10 @@ void Giraff::DrawGiraffe() {
   if (tex) tex->Bind();
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   mat_g.SetMaterial();
+  // Light 2 is also the supernova's, and the supernova loads after us and
+  // sets its own dimmer one: ours again for every frame, or the giraffe is
+  // lit by the next scene's light.
+  SetLights();
   if (!StoreState::PushLighting()) {
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT2);  // the two lights stay on after the giraffe

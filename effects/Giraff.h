@@ -58,6 +58,7 @@ class Giraff : public VBO::VertexBufferObjectSep, public Actor {
 
  private:
   void DrawGiraffe();
+  static void SetLights();
   void RenderLabel(const Label& label) const;
   // Puts the off-screen picture on the cleared screen as grey white noise.
   void NoisePass();

@@ -71,12 +71,21 @@ std::vector<Label> ReadLabelFile(const std::string& fn) {
     Utils::ReportInputError(fn, 0, "cannot be read; expected the giraffe's labels, none are shown");
     return labels;
   }
+  if (Utils::IsBlankText(*lines, kByteOrderMark)) {
+    Utils::ReportInputError(fn, 0, "is empty; expected the giraffe's labels, none are shown");
+    return labels;
+  }
   int number = 0;
   for (std::string_view line : *lines) {
     // Editors may put a byte-order mark before the first label.
     if (++number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     // A line of blanks counts as empty rather than as a broken label.
     if (Utils::Trim(line).empty() || line.front() == '#') continue;
+    const std::optional<std::string> mended = Utils::MendUtf8(line);
+    if (mended) {
+      Utils::ReportInputError(fn, number, Utils::NotUtf8Message());
+      line = *mended;
+    }
     ParsedLine parsed = ParseLine(line);
     if (parsed.label)
       labels.push_back(std::move(*parsed.label));

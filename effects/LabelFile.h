@@ -12,8 +12,9 @@
 namespace Effects {
 
 // The labels in file order. A line outside the format is reported as
-// "file:line: what was expected" and skipped; a file that cannot be read is
-// reported and gives no labels.
+// "file:line: what was expected" and skipped; a file that cannot be read, or
+// holds nothing, is reported and gives no labels. Bytes that are not UTF-8
+// are reported and shown as "?".
 std::vector<Label> ReadLabelFile(const std::string& fn);
 
 }  // namespace Effects

@@ -24,6 +24,20 @@ bool IsSignKey(std::string_view key) {
   return number && std::to_string(*number) == cue;
 }
 
+// A text far longer than a sign holds would cost every frame it is drawn
+// in (a 1 MB line made each five times slower): it is cut after
+// kMaxSignCharacters characters, and said so.
+std::string CutToSignLength(const std::string& fn, int line, std::string_view text) {
+  std::size_t characters = 0, cut = text.size();
+  for (std::size_t i = 0; i < text.size(); i += Utils::DecodeUtf8(text, i).length)
+    if (characters++ == kMaxSignCharacters) cut = i;
+  if (characters <= kMaxSignCharacters) return std::string(text);
+  Utils::ReportInputError(fn, line, "expected a sign text of at most " + std::to_string(kMaxSignCharacters) +
+                                        " characters (a sign holds about 4 lines of 16), found " +
+                                        std::to_string(characters) + "; the rest is cut");
+  return std::string(text.substr(0, cut));
+}
+
 }  // namespace
 
 std::map<std::string, std::string> ReadSignText(const std::string& fn) {
@@ -35,12 +49,23 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
     return table;
   }
 
+  if (Utils::IsBlankText(*lines, kByteOrderMark)) {
+    Utils::ReportInputError(fn, 0, "is empty; expected the sign texts (\"scene-cue: text\" per line), "
+                                   "the sign stays down");
+    return table;
+  }
+
   std::map<std::string, int> first_line;  // where each key was first given
   int number = 0;
   for (std::string_view line : *lines) {
     if (++number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     line = Utils::Trim(line);
     if (line.empty() || line.front() == '#') continue;
+    const std::optional<std::string> mended = Utils::MendUtf8(line);
+    if (mended) {
+      Utils::ReportInputError(fn, number, Utils::NotUtf8Message());
+      line = *mended;
+    }
 
     const std::size_t colon = line.find(kFieldSeparator);
     if (colon == std::string_view::npos) {
@@ -63,7 +88,7 @@ std::map<std::string, std::string> ReadSignText(const std::string& fn) {
                                               std::to_string(at->second) + ", which is kept");
       continue;
     }
-    table.emplace(key, std::string(text));
+    table.emplace(key, CutToSignLength(fn, number, text));
   }
   return table;
 }

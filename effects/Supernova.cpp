@@ -100,14 +100,7 @@ void Supernova::Load(const std::string& fn) {
   }
   rot_angle = 0.0f;
 
-  // Light positions go through the model-view of this moment (the window's
-  // identity while the scenes load), so the lights stay fixed to the screen.
-  glLightfv(GL_LIGHT1, GL_AMBIENT, kLight1Ambient);
-  glLightfv(GL_LIGHT1, GL_POSITION, kLight1Position);
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, kLight1Diffuse);
-  glLightfv(GL_LIGHT2, GL_AMBIENT, kLight2Ambient);
-  glLightfv(GL_LIGHT2, GL_POSITION, kLight2Position);
-  glLightfv(GL_LIGHT2, GL_DIFFUSE, kLight2Diffuse);
+  SetLights();
 
   SetUpHerd();
 
@@ -235,12 +228,30 @@ void Supernova::Render() {
   if (depth_view) ShowDepthView();
 }
 
+// Light positions go through the model-view of the moment they are set: the
+// identity, so the lights stay fixed to the screen.
+void Supernova::SetLights() {
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glLightfv(GL_LIGHT1, GL_AMBIENT, kLight1Ambient);
+  glLightfv(GL_LIGHT1, GL_POSITION, kLight1Position);
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, kLight1Diffuse);
+  glLightfv(GL_LIGHT2, GL_AMBIENT, kLight2Ambient);
+  glLightfv(GL_LIGHT2, GL_POSITION, kLight2Position);
+  glLightfv(GL_LIGHT2, GL_DIFFUSE, kLight2Diffuse);
+  glPopMatrix();
+}
+
 void Supernova::DrawHerd() {
   glPushMatrix();
   glDepthMask(GL_TRUE);  // the herd hides what lies behind it, also in the depth view
   glScalef(kHerdScale, kHerdScale, kHerdScale);
   kHerdMaterial.SetMaterial();
   if (!shift_scene) {
+    // Light 2 is also the labelled giraffe's, which sets its own for every
+    // frame it draws: ours again here, or the herd is lit like that giraffe.
+    SetLights();
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT1);
     glEnable(GL_LIGHT2);

@@ -50,6 +50,7 @@ class Supernova : public ParticleEngine {
 
  private:
   void SetUpHerd();
+  static void SetLights();
   void DrawHerd();
   void ShowDepthView();
 

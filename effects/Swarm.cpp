@@ -34,6 +34,7 @@ void Swarm::Load(const std::string& fn) {
   if (!fn.empty()) {
     auto mesh = std::make_shared<VBO::VertexBufferObjectSep>("V3N3T2", GL_STATIC_DRAW);
     mesh->SetLabel(fn);
+    mesh->DrawFacesAs(GL_TRIANGLES);
     mesh->LoadFromFile(fn, true);
     vbo = std::move(mesh);
   } else if (!vbo) {

@@ -32,6 +32,7 @@ bool FlickerIsOn(std::int64_t e) {
 }  // namespace
 
 Tunnel::Tunnel(int id_, const std::string& texfn) : VertexBufferObjectAttrib("V3N3T2", GL_DYNAMIC_DRAW), id(id_) {
+  DrawFacesAs(GL_QUADS);
   tex.emplace(texfn, GL_TEXTURE0, 0, 0);
   TexLib::TexUtil::LabelObject(GL_TEXTURE, tex->Id(), "tunnel wall");
   glGenerateMipmap(GL_TEXTURE_2D);

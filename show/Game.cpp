@@ -65,11 +65,13 @@ void Game::OnLoad() {
   LoadSharedResources();  // 5.
   BuildScenes();          // 6.
 
-  synch.LoadSynchFiles(time_file, scene_file);  // 7.
+  std::vector<std::string> scene_names;
+  for (const auto& scene : scenes) scene_names.push_back(scene->Name());
+  synch.LoadSynchFiles(time_file, scene_file, scene_names);  // 7.
   if (options.IsCapturing()) synch.UseClock(virtual_clock);
 
   if (dosynch) {  // 8.
-    capt = std::make_unique<SynchCapture>(true);
+    capt = std::make_unique<SynchCapture>(synch.Marks());  // add to the marks the timeline read
     capt->Init();
     capt->Start();
   }

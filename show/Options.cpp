@@ -1,6 +1,9 @@
 #include "show/Options.h"
 
+#include <limits>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "toolkit/TextFile.h"
 
@@ -13,13 +16,22 @@ const std::string& ValueOf(const std::vector<std::string>& args, size_t& i) {
   return args[++i];
 }
 
-std::int64_t NumberOf(const std::vector<std::string>& args, size_t& i, std::int64_t least) {
+// A whole number that the option's field can hold, from least up to the
+// largest value of its type: a value read wider and stored narrower would
+// wrap (2^32 as an int is 0, and every frame would divide by it).
+template <typename T>
+T NumberOf(const std::vector<std::string>& args, size_t& i, T least) {
   const std::string& option = args[i];
   const std::string& text = ValueOf(args, i);
-  auto n = Utils::ParseInt64(text);
+  std::optional<T> n;
+  if constexpr (std::is_unsigned_v<T>) {
+    if (auto wide = Utils::ParseUInt64(text); wide && std::in_range<T>(*wide)) n = static_cast<T>(*wide);
+  } else {
+    if (auto wide = Utils::ParseInt64(text); wide && std::in_range<T>(*wide)) n = static_cast<T>(*wide);
+  }
   if (!n || *n < least)
-    throw std::invalid_argument(option + " expects a whole number of at least " + std::to_string(least) +
-                                ", not \"" + text + "\"");
+    throw std::invalid_argument(option + " expects a whole number from " + std::to_string(least) + " to " +
+                                std::to_string(std::numeric_limits<T>::max()) + ", not \"" + text + "\"");
   return *n;
 }
 
@@ -36,11 +48,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (o.capture_dir.empty()) throw std::invalid_argument("--capture needs a folder");
       o.windowed = true;
     } else if (a == "--capture-every") {
-      o.capture_every = static_cast<int>(NumberOf(args, i, 1));
+      o.capture_every = NumberOf<int>(args, i, 1);
     } else if (a == "--until") {
-      o.until_ms = NumberOf(args, i, 0);
+      o.until_ms = NumberOf<std::int64_t>(args, i, 0);
     } else if (a == "--seed") {
-      o.seed = static_cast<std::uint64_t>(NumberOf(args, i, 0));
+      o.seed = NumberOf<std::uint64_t>(args, i, 0);
     } else if (a == "--record-marks") {
       o.record_marks = ValueOf(args, i);
     } else if (a == "--gl-debug") {

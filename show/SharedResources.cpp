@@ -65,6 +65,7 @@ void LoadSharedResources() {
   SharedData::AddFont("inkblotstuff", Font("img/inkblotstuff.png"));
 
   auto giraffsmall = std::make_shared<VBO::VertexBufferObjectSep>("V3N3T2", GL_STATIC_DRAW);
+  giraffsmall->DrawFacesAs(GL_TRIANGLES);  // by the giraffe swarms
   giraffsmall->LoadFromFile("mesh/giraff_small.obj", true);
   SharedData::AddVBO("giraffsmall", giraffsmall);
 
@@ -78,6 +79,10 @@ void LoadSharedResources() {
                         ScreenPass(SharedData::blink_screen_vertical_frag, SharedData::blink_screen_vertical_vert));
   SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass,
                         ScreenPass(SharedData::blink_screen_horizontal_frag, SharedData::blink_screen_horizontal_vert));
+  SharedData::AddShader(Utils::FBO::kBlinkLitCellsPass,
+                        ScreenPass(SharedData::blink_screen_lit_cells_frag, SharedData::blink_screen_lit_cells_vert));
+  SharedData::AddShader(Utils::FBO::kBlinkNearCellsPass,
+                        ScreenPass(SharedData::blink_screen_near_cells_frag, SharedData::blink_screen_near_cells_vert));
 
   Utils::GLError::Query("after shared resources");
   Utils::GLError::SetOutput(true);

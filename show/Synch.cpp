@@ -5,6 +5,16 @@
 #include "toolkit/InputError.h"
 #include "toolkit/TextFile.h"
 
+namespace {
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+}  // namespace
+
 bool SynchTimes::Add(std::shared_ptr<SynchTime> mark) {
   if (by_number.count(mark->SpID())) return false;
   by_number[mark->SpID()] = mark;
@@ -17,9 +27,10 @@ std::shared_ptr<SynchTime> SynchTimes::Find(std::int32_t sp_num) const {
   return it == by_number.end() ? nullptr : it->second;
 }
 
-void Synch::LoadSynchFiles(const std::string& timefile, const std::string& synchfile) {
-  SynchTimes times = LoadTimeFile(timefile);
-  synchpoints = LoadSynchFile(synchfile, times);
+void Synch::LoadSynchFiles(const std::string& timefile, const std::string& synchfile,
+                           const std::vector<std::string>& scene_names) {
+  marks = LoadTimeFile(timefile);
+  synchpoints = LoadSynchFile(synchfile, marks, scene_names);
   if (!synchpoints.empty()) {
     // The first entry is current at once, whatever its time.
     current_scene = synchpoints.back();
@@ -45,27 +56,41 @@ SynchTimes Synch::LoadTimeFile(const std::string& fn) {
     Utils::ReportInputError(fn, 0, "cannot be read; no time marks");
     return times;
   }
-  // The first line holds the count of marks and is not needed.
+  // The first line holds the count of marks and is not needed; a file that
+  // lacks it would lose its first mark there without a word.
+  if (!lines->empty() && !Utils::ParseInt64(Utils::Trim(lines->front())))
+    Utils::ReportInputError(fn, 1, "expected the count of marks, found \"" + lines->front() +
+                                       "\"; the first line is not read as a mark");
   for (size_t i = 1; i < lines->size(); ++i) {
     int line_no = static_cast<int>(i) + 1;
     std::string_view line = Utils::Trim((*lines)[i]);
     if (line.empty()) continue;
     auto fields = Utils::SplitAtEachSpace(line);
-    if (fields.size() < 2) continue;
-    auto number = Utils::ParseInt32(Utils::Trim(fields[0]));
-    auto time = Utils::ParseInt64(Utils::Trim(fields[1]));
+    auto number = fields.size() < 2 ? std::nullopt : Utils::ParseInt32(Utils::Trim(fields[0]));
+    auto time = fields.size() < 2 ? std::nullopt : Utils::ParseInt64(Utils::Trim(fields[1]));
     if (!number || !time) {
       Utils::ReportInputError(fn, line_no, "expected a mark number and a time in milliseconds, one space apart");
       continue;
     }
+    if (*time < 0)
+      Utils::ReportInputError(fn, line_no, "expected a time of at least 0 ms, found " + std::to_string(*time) +
+                                               "; the mark has passed when the show starts");
+    else if (*time > kLatestMark)
+      Utils::ReportInputError(fn, line_no, "expected a time of at most " + std::to_string(kLatestMark) +
+                                               " ms (24 hours), found " + std::to_string(*time) +
+                                               "; the show does not reach this mark");
     if (!times.Add(std::make_shared<SynchTime>(*number, *time)))
       Utils::ReportInputError(fn, line_no, "mark " + std::to_string(*number) + " is listed twice; the first one is kept");
   }
+  if (times.Count() == 0)
+    Utils::ReportInputError(fn, 0, "expected the count of marks, then one mark (number, time) per line, found none");
   return times;
 }
 
-Synch::Stack Synch::LoadSynchFile(const std::string& fn, const SynchTimes& times) {
+Synch::Stack Synch::LoadSynchFile(const std::string& fn, const SynchTimes& times,
+                                  const std::vector<std::string>& scene_names) {
   std::vector<std::shared_ptr<SynchPoint>> in_file_order;
+  std::shared_ptr<SynchTime> latest;  // the latest mark so far
   auto lines = Utils::ReadLines(fn);
   if (!lines) {
     Utils::ReportInputError(fn, 0, "cannot be read; the timeline is empty");
@@ -76,17 +101,36 @@ Synch::Stack Synch::LoadSynchFile(const std::string& fn, const SynchTimes& times
     std::string_view line = Utils::Trim((*lines)[i]);
     if (line.empty() || line.front() == '#') continue;
     auto fields = Utils::SplitAtEachSpace(line);
-    if (fields.size() < 3) continue;
-    auto number = Utils::ParseInt32(Utils::Trim(fields[0]));
-    auto cue = Utils::ParseInt32(Utils::Trim(fields[2]));
+    auto number = fields.size() < 3 ? std::nullopt : Utils::ParseInt32(Utils::Trim(fields[0]));
+    auto cue = fields.size() < 3 ? std::nullopt : Utils::ParseInt32(Utils::Trim(fields[2]));
     if (!number || !cue) {
       Utils::ReportInputError(fn, line_no, "expected a mark number, a scene name and a cue, one space apart");
       continue;
     }
     auto mark = times.Find(*number);
-    if (!mark) continue;  // an entry whose mark is not in the time file is dropped
-    in_file_order.push_back(std::make_shared<SynchPoint>(mark, std::string(Utils::Trim(fields[1])), *cue));
+    if (!mark) {  // an entry whose mark is not in the time file is dropped
+      if (times.Count() > 0)  // with no marks at all, the time file has said so once
+        Utils::ReportInputError(fn, line_no, "expected the number of a time mark, found " + std::to_string(*number) +
+                                                 ", which has none; the entry is skipped");
+      continue;
+    }
+    std::string scene(Utils::Trim(fields[1]));
+    if (!scene_names.empty() && std::find(scene_names.begin(), scene_names.end(), scene) == scene_names.end())
+      Utils::ReportInputError(fn, line_no, "expected a scene of the show (" + JoinNames(scene_names) + "), found \"" +
+                                               scene + "\"; the scene before it stays on screen");
+    // Entries are taken in file order, never sorted: an earlier time listed
+    // after a later one waits for it.
+    if (!in_file_order.empty() && mark->Time() < latest->Time())
+      Utils::ReportInputError(fn, line_no, "expected marks in show order, found mark " + std::to_string(*number) +
+                                               " (" + std::to_string(mark->Time()) + " ms) after mark " +
+                                               std::to_string(latest->SpID()) + " (" +
+                                               std::to_string(latest->Time()) + " ms); it begins only after that one");
+    if (in_file_order.empty() || mark->Time() > latest->Time()) latest = mark;
+    in_file_order.push_back(std::make_shared<SynchPoint>(mark, std::move(scene), *cue));
   }
+  if (in_file_order.empty())
+    Utils::ReportInputError(fn, 0, "expected at least one entry (mark, scene, cue) naming a time mark, found none; "
+                                   "the show ends at once");
   // The stack's top is the first entry of the file.
   std::reverse(in_file_order.begin(), in_file_order.end());
   return in_file_order;

@@ -17,7 +17,11 @@ class Synch {
   using Stack = std::vector<std::shared_ptr<SynchPoint>>;
 
   // Reads the marks, then the entries; the first entry is current at once.
-  void LoadSynchFiles(const std::string& timefile, const std::string& synchfile);
+  // scene_names, when given, are the scenes an entry may name.
+  void LoadSynchFiles(const std::string& timefile, const std::string& synchfile,
+                      const std::vector<std::string>& scene_names = {});
+  // The marks read by LoadSynchFiles, for the capture tool to start from.
+  const SynchTimes& Marks() const { return marks; }
   // Starts the show clock; the window calls it right after the music starts.
   void Start() { clock.Start(); }
   // Makes the next entry current once the clock is strictly past its mark (at
@@ -29,14 +33,23 @@ class Synch {
   void UseClock(const Platform::Clock& source) { clock.UseClock(source); }
   size_t PendingCount() const { return synchpoints.size(); }
 
+  // Latest mark time that is not reported as out of reach: 24 hours.
+  static constexpr std::int64_t kLatestMark = 24LL * 60 * 60 * 1000;
+
   // The time-mark file: first line skipped, then "number time [anything]".
-  // A missing file gives no marks; bad lines are reported and skipped.
+  // A missing file gives no marks; bad lines are reported and skipped. A
+  // first line that is no count, and times below 0 or past kLatestMark, are
+  // reported and kept as they are.
   static SynchTimes LoadTimeFile(const std::string& fn);
   // The scene file: "mark scene cue" per line, "#" starts a comment. Lines that
-  // name no known mark are skipped; malformed ones are reported and skipped.
-  static Stack LoadSynchFile(const std::string& fn, const SynchTimes& times);
+  // name no known mark, and malformed ones, are reported and skipped. Entries
+  // out of show order and (with scene_names) unknown scenes are reported and
+  // kept; so is a file that yields no entry.
+  static Stack LoadSynchFile(const std::string& fn, const SynchTimes& times,
+                             const std::vector<std::string>& scene_names = {});
 
  private:
+  SynchTimes marks;
   Stack synchpoints;
   Platform::Stopwatch clock;
   std::shared_ptr<SynchPoint> current_scene;

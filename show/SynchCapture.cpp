@@ -8,8 +8,13 @@
 
 SynchCapture::SynchCapture(bool add_to_existing, const std::string& existing_file)
     : add_to_existing(add_to_existing) {
-  if (!add_to_existing) return;
-  synchpoints = Synch::LoadTimeFile(existing_file);
+  if (add_to_existing) StartFrom(Synch::LoadTimeFile(existing_file));
+}
+
+SynchCapture::SynchCapture(const SynchTimes& existing) : add_to_existing(true) { StartFrom(existing); }
+
+void SynchCapture::StartFrom(const SynchTimes& existing) {
+  synchpoints = existing;
   std::int32_t largest = 0;
   for (const auto& m : synchpoints.InOrder()) largest = std::max(largest, m->SpID());
   next_id = largest + 1;

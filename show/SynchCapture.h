@@ -16,6 +16,9 @@ class SynchCapture {
   // add_to_existing: start from the marks of the show's time-mark file and
   // number new marks after the largest one found; otherwise start empty at 0.
   explicit SynchCapture(bool add_to_existing, const std::string& existing_file = existing_marks_file);
+  // Add-to-existing mode from marks already read (the timeline's), so the
+  // file is read, and its faults reported, once.
+  explicit SynchCapture(const SynchTimes& existing);
 
   void Init();
   void Start() { stopwatch.Start(); }
@@ -31,6 +34,9 @@ class SynchCapture {
   void UseClock(const Platform::Clock& source) { stopwatch.UseClock(source); }
 
  private:
+  // Takes the marks and numbers new ones after the largest.
+  void StartFrom(const SynchTimes& existing);
+
   Platform::Stopwatch stopwatch;
   SynchTimes synchpoints;
   bool add_to_existing;

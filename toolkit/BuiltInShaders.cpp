@@ -96,6 +96,62 @@ void main() {
 }
 )";
 
+// Where the glow has nothing to gather. A pixel's taps reach 24 rows of the
+// picture up and down and 16 columns to the left (11 to the right); where all
+// of them read transparent black, the sum is exactly 0 and the taps can be
+// skipped (on a software renderer they are the whole cost of a flash frame,
+// and most of a flash frame is black). `near_cells` holds, for each 16 x 16
+// cell of the picture, the largest value of the cells up to two rows of cells
+// and one column of cells away: the footprint of every pixel in the cell. 0
+// there means "skip". The taps
+// run as a loop of 0 or n rounds: a renderer that shades pixels in groups
+// leaves the loop as soon as no pixel of the group wants another round.
+#define FOOTPRINT_LIT                                                                   \
+  "uniform sampler2D near_cells;\n"                                                     \
+  "uniform bool skip_dark;\n"                                                           \
+  "\n"                                                                                  \
+  "bool FootprintLit(ivec2 texel) {\n"                                                  \
+  "  if (!skip_dark) return true;\n"                                                    \
+  "  ivec2 last = textureSize(near_cells, 0) - 1;\n"                                    \
+  "  return texelFetch(near_cells, clamp(texel / 16, ivec2(0), last), 0).r > 0.0;\n"    \
+  "}\n"
+
+// The largest channel of each 16 x 16 cell of the picture, one texel a cell.
+const char* const SharedData::blink_screen_lit_cells_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_lit_cells_frag = R"(#version 150
+uniform sampler2D rendered_texture;
+
+out vec4 color;
+
+void main() {
+  ivec2 last = textureSize(rendered_texture, 0) - 1;
+  ivec2 first = ivec2(gl_FragCoord.xy) * 16;
+  vec4 m = vec4(0.0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      m = max(m, texelFetch(rendered_texture, min(first + ivec2(x, y), last), 0));
+  color = vec4(max(max(m.r, m.g), max(m.b, m.a)));
+}
+)";
+
+// The largest of the cells up to two rows and one column away from each cell.
+const char* const SharedData::blink_screen_near_cells_vert = kScreenPassVert;
+const char* const SharedData::blink_screen_near_cells_frag = R"(#version 150
+uniform sampler2D lit_cells;
+
+out vec4 color;
+
+void main() {
+  ivec2 last = textureSize(lit_cells, 0) - 1;
+  ivec2 cell = ivec2(gl_FragCoord.xy);
+  float m = 0.0;
+  for (int y = -2; y <= 2; ++y)
+    for (int x = -1; x <= 1; ++x)
+      m = max(m, texelFetch(lit_cells, clamp(cell + ivec2(x, y), ivec2(0), last), 0).r);
+  color = vec4(m);
+}
+)";
+
 // The same glow in two passes. Bilinear filtering is separable, so the 16 x 6
 // grid of samples above equals 16 vertical samples taken at each column's
 // centre (linear in t only), then 6 horizontal samples of those column sums
@@ -108,16 +164,19 @@ void main() {
 const char* const SharedData::blink_screen_vertical_vert = kScreenPassVert;
 const char* const SharedData::blink_screen_vertical_frag = R"(#version 150
 uniform sampler2D rendered_texture;
-
+)" FOOTPRINT_LIT R"(
 in vec2 texcoord;
 
 out vec4 color;
 
 void main() {
-  float s = gl_FragCoord.x / float(textureSize(rendered_texture, 0).x);
+  ivec2 size = textureSize(rendered_texture, 0);
+  float s = gl_FragCoord.x / float(size.x);
+  ivec2 texel = ivec2(int(gl_FragCoord.x), int(texcoord.t * float(size.y)));
+  int taps = FootprintLit(texel) ? 16 : 0;
   vec4 sum = vec4(0.0);
-  for (int i = -8; i < 8; ++i)
-    sum += texture(rendered_texture, vec2(s, texcoord.t + float(i) * 0.004));
+  for (int i = 0; i < taps; ++i)
+    sum += texture(rendered_texture, vec2(s, texcoord.t + float(i - 8) * 0.004));
   color = sum * 0.25;
 }
 )";
@@ -129,6 +188,7 @@ void main() {
 const char* const SharedData::blink_screen_horizontal_vert = kScreenPassVert;
 const char* const SharedData::blink_screen_horizontal_frag = R"(#version 150
 uniform sampler2D rendered_texture;
+)" FOOTPRINT_LIT R"(
 uniform sampler2D column_sums;
 uniform float first_row;
 uniform float brightness;
@@ -139,15 +199,17 @@ out vec4 color;
 
 void main() {
   float t = (gl_FragCoord.y - first_row) / float(textureSize(column_sums, 0).y);
+  int taps = FootprintLit(ivec2(texcoord * vec2(textureSize(rendered_texture, 0)))) ? 6 : 0;
   vec4 sum = vec4(0.0);
-  for (int j = -3; j < 3; ++j)
-    sum += texture(column_sums, vec2(texcoord.s + float(j) * 0.004, t));
+  for (int j = 0; j < taps; ++j)
+    sum += texture(column_sums, vec2(texcoord.s + float(j - 3) * 0.004, t));
   vec4 c = texture(rendered_texture, texcoord);
   float k = c.r < 0.3 ? 0.012 : (c.r < 0.5 ? 0.009 : 0.0075);
   color = sum * sum * k + c;
   color = color + vec4(brightness, brightness, brightness, 0.0);
 }
 )";
+#undef FOOTPRINT_LIT
 
 // Grid points go through untouched; the geometry stage transforms what it emits.
 // vColor carries the field record: gradient in xyz, field value in w.

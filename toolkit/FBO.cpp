@@ -26,6 +26,9 @@ constexpr float plain_quad_z = -0.2f;
 // would round them to a thousandth, which the square makes visible.
 constexpr GLint column_sums_format = GL_RGBA32F;
 constexpr GLenum column_sums_unit = GL_TEXTURE1;
+// The black places' cells: as many pixels a side as the glow's sources assume.
+constexpr int cell_size = 16;
+constexpr GLenum cells_unit = GL_TEXTURE2;
 
 }  // namespace
 
@@ -155,45 +158,60 @@ void FBO::DrawDepthbuffer() const {
   DrawTexturedQuad(*depth_tex);
 }
 
-bool FBO::ColumnSumsFor(int rows) {
-  if (float_target_refused || rows <= 0) return false;
-  if (column_fbo != 0 && rows == column_rows) return true;
+bool FBO::MakeTarget(Target& target, GLint format, int w, int h, const char* label) {
+  if (target.fbo != 0 && target.width == w && target.height == h) return true;
   GLint previous_texture = 0, previous_draw = 0, previous_read = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_texture);
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_draw);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
-  if (column_tex == 0) {
-    glGenTextures(1, &column_tex);
-    glBindTexture(GL_TEXTURE_2D, column_tex);
-    TexLib::TexUtil::LabelObject(GL_TEXTURE, column_tex, "glow column sums");
+  if (target.tex == 0) {
+    glGenTextures(1, &target.tex);
+    glBindTexture(GL_TEXTURE_2D, target.tex);
+    TexLib::TexUtil::LabelObject(GL_TEXTURE, target.tex, label);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
-  glBindTexture(GL_TEXTURE_2D, column_tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, column_sums_format, width, rows, 0, GL_RGBA, GL_FLOAT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, target.tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_RGBA, GL_FLOAT, nullptr);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_texture));
-  if (column_fbo == 0) {
-    glGenFramebuffers(1, &column_fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, column_fbo);
-    TexLib::TexUtil::LabelObject(GL_FRAMEBUFFER, column_fbo, "glow column pass");
+  if (target.fbo == 0) {
+    glGenFramebuffers(1, &target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    TexLib::TexUtil::LabelObject(GL_FRAMEBUFFER, target.fbo, label);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, column_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
   }
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, column_tex, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.tex, 0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
   if (!complete) {
-    glDeleteFramebuffers(1, &column_fbo);
-    glDeleteTextures(1, &column_tex);
-    column_fbo = column_tex = 0;
-    float_target_refused = true;  // the single pass from now on
+    glDeleteFramebuffers(1, &target.fbo);
+    glDeleteTextures(1, &target.tex);
+    target = Target{};
     return false;
   }
-  column_rows = rows;
+  target.width = w;
+  target.height = h;
   return true;
+}
+
+bool FBO::ColumnSumsFor(int rows) {
+  if (float_target_refused || rows <= 0) return false;
+  if (MakeTarget(column_sums, column_sums_format, width, rows, "glow column sums")) return true;
+  float_target_refused = true;  // the single pass from now on
+  return false;
+}
+
+bool FBO::DarkCellsMapped() {
+  if (cell_targets_refused) return false;
+  const int w = (width + cell_size - 1) / cell_size, h = (height + cell_size - 1) / cell_size;
+  if (MakeTarget(lit_cells, GL_R8, w, h, "glow lit cells") && MakeTarget(near_cells, GL_R8, w, h, "glow near cells"))
+    return true;
+  cell_targets_refused = true;  // the glow gathers everywhere from now on
+  return false;
 }
 
 void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
@@ -213,19 +231,45 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
     return;
   }
 
-  // Vertical: the column sums into the float target, whose rows are the
-  // viewport's rows, unblended and untested whatever the caller has on.
+  // The small passes and the vertical one draw into the glow's own targets,
+  // unblended and untested whatever the caller has on.
   GLint previous_draw = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_draw);
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, column_fbo);
-  glViewport(0, 0, width, column_rows);
   for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP})
     glDisable(cap);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  BindColorTexture();
+
+  // Where the picture is black far enough around, there is nothing to gather.
+  const auto lit = SharedData::GetShader(kBlinkLitCellsPass);
+  const auto near = SharedData::GetShader(kBlinkNearCellsPass);
+  const bool skip_dark = lit && near && lit->IsLinked() && near->IsLinked() && DarkCellsMapped();
+  if (skip_dark) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, lit_cells.fbo);
+    glViewport(0, 0, lit_cells.width, lit_cells.height);
+    lit->Use();
+    lit->SetUniform("rendered_texture", GLint{0});
+    DrawFramebuffer(*lit);
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, near_cells.fbo);
+    near->Use();
+    near->SetUniform("lit_cells", GLint{cells_unit - GL_TEXTURE0});
+    glActiveTexture(cells_unit);
+    glBindTexture(GL_TEXTURE_2D, lit_cells.tex);
+      DrawFramebuffer(*near);
+    glBindTexture(GL_TEXTURE_2D, near_cells.tex);  // stays for the two glow passes
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  // Vertical: the column sums into the float target, whose rows are the
+  // viewport's rows.
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, column_sums.fbo);
+  glViewport(0, 0, column_sums.width, column_sums.height);
   vertical->Use();
   vertical->SetUniform("rendered_texture", GLint{0});
-  BindColorTexture();
+  vertical->SetUniform("near_cells", GLint{cells_unit - GL_TEXTURE0});
+  vertical->SetUniform("skip_dark", GLint{skip_dark});
   DrawFramebuffer(*vertical);
   glPopAttrib();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
@@ -234,14 +278,18 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   horizontal->Use();
   horizontal->SetUniform("rendered_texture", GLint{0});
   horizontal->SetUniform("column_sums", GLint{column_sums_unit - GL_TEXTURE0});
+  horizontal->SetUniform("near_cells", GLint{cells_unit - GL_TEXTURE0});
+  horizontal->SetUniform("skip_dark", GLint{skip_dark});
   horizontal->SetUniform("first_row", static_cast<GLfloat>(viewport[1]));
   horizontal->SetUniform("brightness", brightness);
   glActiveTexture(column_sums_unit);
-  glBindTexture(GL_TEXTURE_2D, column_tex);
+  glBindTexture(GL_TEXTURE_2D, column_sums.tex);
   glActiveTexture(GL_TEXTURE0);
   DrawFramebuffer(*horizontal);
-  glActiveTexture(column_sums_unit);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  for (GLenum unit : {column_sums_unit, cells_unit}) {
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
   UnbindColorTexture();  // unit 0 active again
   horizontal->DontUse();
 }

@@ -34,6 +34,9 @@ class FBO {
   // Registry names of the two-pass form of "blink_screen".
   static constexpr const char* kBlinkVerticalPass = "blink_screen_vertical";
   static constexpr const char* kBlinkHorizontalPass = "blink_screen_horizontal";
+  // Registry names of the two small passes that let it skip black places.
+  static constexpr const char* kBlinkLitCellsPass = "blink_screen_lit_cells";
+  static constexpr const char* kBlinkNearCellsPass = "blink_screen_near_cells";
 
   // Stores the size; makes no GL object.
   FBO(int width, int height);
@@ -95,9 +98,22 @@ class FBO {
   template <typename Draw>
   void InScreenFrame(Draw draw) const;
   void DrawTexturedQuad(const Texture& tex) const;
-  // Makes (or remakes, for a viewport of another height) the float target of
-  // the column sums; false when this GL cannot render to it.
+  // A texture and the framebuffer that renders to it, for the glow's passes.
+  struct Target {
+    GLuint tex = 0;
+    GLuint fbo = 0;
+    int width = 0;
+    int height = 0;
+  };
+  // Makes (or remakes, at another size) `target` in `format`; false, with
+  // nothing left behind, when this GL cannot render to such a texture.
+  static bool MakeTarget(Target& target, GLint format, int w, int h, const char* label);
+  // The float target of the column sums for a viewport of `rows` rows; false
+  // when this GL cannot render to it.
   bool ColumnSumsFor(int rows);
+  // The cell maps of the black places (see the glow's sources); false
+  // without their programs or targets, and the glow then gathers everywhere.
+  bool DarkCellsMapped();
 
   std::unique_ptr<DepthTexture> depth_tex;
   std::unique_ptr<ColorTexture> color_tex;
@@ -109,10 +125,11 @@ class FBO {
   bool viewport_saved = false;  // a RenderToFrameBuffer is waiting for its RenderToScreen
   // The two-pass glow's intermediate target: width x column_rows, made on the
   // first glow.
-  GLuint column_tex = 0;
-  GLuint column_fbo = 0;
-  int column_rows = 0;
+  Target column_sums;
+  Target lit_cells;
+  Target near_cells;
   bool float_target_refused = false;
+  bool cell_targets_refused = false;
   bool blink_in_two_passes = false;
 };
 

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "platform/Files.h"
+#include "platform/ImageFile.h"
+#include "toolkit/InputError.h"
 
 namespace TexLib {
 
@@ -19,6 +21,14 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 std::string OneLine(std::string text) {
   std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   return text;
+}
+
+void CheckPixelBudget(const std::string& path, std::uint32_t width, std::uint32_t height) {
+  if (std::uint64_t{width} * height <= Platform::kMaxPicturePixels) return;
+  throw std::runtime_error(path + ": cannot load the image: it is " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels, more than the " +
+                           std::to_string(Platform::kMaxPicturePixels) + " (" + std::to_string(Platform::kMaxPictureSide) +
+                           " x " + std::to_string(Platform::kMaxPictureSide) + ") a picture may have");
 }
 
 }  // namespace
@@ -36,14 +46,31 @@ GLuint TexUtil::CreateTextureFromFile(const std::string& path) {
   if (file.status == Platform::FileContents::Status::Missing)
     throw std::runtime_error(OneLine(path + ": cannot load the image: no such file"));
   if (!file.Ok()) throw std::runtime_error(OneLine(path + ": cannot load the image: " + file.error));
-  // The extension is the decoder's hint, as when it opens a file by name.
-  const std::size_t dot = path.rfind('.');
-  const bool has_extension = dot != std::string::npos && path.find('/', dot) == std::string::npos;
-  const std::string extension = has_extension ? path.substr(dot + 1) : "";
-  SurfacePtr bitmap(IMG_LoadTyped_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1,
-                                     extension.c_str()),
-                    SDL_FreeSurface);
-  if (!bitmap) throw std::runtime_error(OneLine(path + ": cannot load the image: " + IMG_GetError()));
+  // The size comes from the header, before a byte of pixels is allocated.
+  if (const auto size = Platform::PictureHeaderSize(file.bytes)) CheckPixelBudget(path, size->width, size->height);
+  Platform::DecodedPicture png;
+  SurfacePtr bitmap(nullptr, SDL_FreeSurface);
+  if (Platform::IsPng(file.bytes)) {
+    // Our own libpng reader, so that its messages become ours instead of
+    // lines of its own on standard error.
+    png = Platform::DecodePng(file.bytes);
+    for (const std::string& warning : png.warnings)
+      Utils::ReportInputError(path, 0, OneLine("decoded with a warning from libpng: " + warning));
+    if (!png.error.empty()) throw std::runtime_error(OneLine(path + ": cannot load the image: " + png.error));
+    bitmap.reset(SDL_CreateRGBSurfaceWithFormatFrom(png.rgba.data(), png.width, png.height, 32, png.width * 4,
+                                                    SDL_PIXELFORMAT_RGBA32));
+    if (!bitmap) throw std::runtime_error(OneLine(path + ": cannot load the image: " + SDL_GetError()));
+  } else {
+    // The extension is the decoder's hint, as when it opens a file by name.
+    const std::size_t dot = path.rfind('.');
+    const bool has_extension = dot != std::string::npos && path.find('/', dot) == std::string::npos;
+    const std::string extension = has_extension ? path.substr(dot + 1) : "";
+    bitmap.reset(IMG_LoadTyped_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1,
+                                  extension.c_str()));
+    if (!bitmap) throw std::runtime_error(OneLine(path + ": cannot load the image: " + IMG_GetError()));
+    // Kinds whose header we do not read are held to the budget once decoded.
+    CheckPixelBudget(path, static_cast<std::uint32_t>(bitmap->w), static_cast<std::uint32_t>(bitmap->h));
+  }
   try {
     GLuint id = CreateTextureFromBitmap(bitmap.get());
     LabelObject(GL_TEXTURE, id, path);

@@ -16,8 +16,10 @@ namespace TexLib {
 class TexUtil {
  public:
   // Decodes the image file (PNG or JPEG) and uploads it as CreateTextureFromBitmap
-  // does. A missing or undecodable file throws std::runtime_error with one line
-  // "<path>: <reason>" before any GL object is made.
+  // does. A missing or undecodable file, or a picture of more pixels than
+  // Platform::kMaxPicturePixels (checked on the header, before decoding),
+  // throws std::runtime_error with one line "<path>: <reason>" before any GL
+  // object is made. The decoder's warnings are reported as "<path>: ...".
   static GLuint CreateTextureFromFile(const std::string& path);
   // Uploads level 0 of the picture, top row first, so that its top row lies at
   // t = 0; colours and alpha as decoded; both filters GL_LINEAR. The texture

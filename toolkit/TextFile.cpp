@@ -75,8 +75,57 @@ std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
   }
 }
 
+Utf8Char DecodeUtf8(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t extra = 0;
+  char32_t code = lead, smallest = 0;
+  if (lead >= 0xF0 && lead < 0xF8) extra = 3, code = lead & 0x07, smallest = 0x10000;
+  else if (lead >= 0xE0 && lead < 0xF0) extra = 2, code = lead & 0x0F, smallest = 0x800;
+  else if (lead >= 0xC0 && lead < 0xE0) extra = 1, code = lead & 0x1F, smallest = 0x80;
+  bool valid = lead < 0x80 || extra > 0;
+  for (std::size_t k = 1; valid && k <= extra; ++k) {
+    const auto next = at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
+    valid = (next & 0xC0) == 0x80;
+    code = (code << 6) | (next & 0x3F);
+  }
+  valid = valid && code >= smallest && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+  if (!valid) return {};
+  return {code, extra + 1, true};
+}
+
+std::optional<std::string> MendUtf8(std::string_view text) {
+  std::string mended;
+  bool changed = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    if (c.valid) {
+      mended.append(text.substr(i, c.length));
+    } else {
+      mended += kNotUtf8Glyph;
+      changed = true;
+    }
+    i += c.length;
+  }
+  if (!changed) return std::nullopt;
+  return mended;
+}
+
+std::string NotUtf8Message() {
+  return std::string("not UTF-8; each byte that is not is shown as \"") + kNotUtf8Glyph + "\"";
+}
+
+bool IsBlankText(const std::vector<std::string>& lines, std::string_view byte_order_mark) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    if (i == 0 && line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
+    if (!Trim(line).empty()) return false;
+  }
+  return true;
+}
+
 std::optional<std::int32_t> ParseInt32(std::string_view field) { return ParseWhole<std::int32_t>(field); }
 std::optional<std::int64_t> ParseInt64(std::string_view field) { return ParseWhole<std::int64_t>(field); }
+std::optional<std::uint64_t> ParseUInt64(std::string_view field) { return ParseWhole<std::uint64_t>(field); }
 std::optional<float> ParseFloat(std::string_view field) { return ParseWhole<float>(field); }
 
 }  // namespace Utils

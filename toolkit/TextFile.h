@@ -27,10 +27,36 @@ std::vector<std::string_view> SplitAtEachSpace(std::string_view text);
 // Split at every separator, pieces untrimmed: n separators give n + 1 pieces.
 std::vector<std::string_view> SplitAt(std::string_view text, char separator);
 
+// One character of a UTF-8 text: its code and its length in bytes. A byte
+// that starts no valid sequence (a stray continuation byte, a sequence cut
+// short, overlong or naming a surrogate, a Latin-1 letter) is not valid and
+// counts as one byte.
+struct Utf8Char {
+  char32_t code = 0;
+  std::size_t length = 1;
+  bool valid = false;
+};
+Utf8Char DecodeUtf8(std::string_view text, std::size_t at);
+
+// What the show's readers put in place of each byte that is not UTF-8: the
+// 8-bit fonts have no U+FFFD, and "?" reads as "something was here".
+inline constexpr char kNotUtf8Glyph = '?';
+
+// The text with each byte that is not valid UTF-8 replaced by kNotUtf8Glyph;
+// nullopt when the text is valid as it stands.
+std::optional<std::string> MendUtf8(std::string_view text);
+// How a reader reports a line it mended: "not UTF-8; ...".
+std::string NotUtf8Message();
+
+// True when the lines hold nothing but white space (and the byte-order mark
+// that may start the first): a file as empty as a missing one.
+bool IsBlankText(const std::vector<std::string>& lines, std::string_view byte_order_mark);
+
 // Whole-field decimal numbers with an optional sign; nullopt for anything
 // else (empty, stray characters, out of range).
 std::optional<std::int32_t> ParseInt32(std::string_view field);
 std::optional<std::int64_t> ParseInt64(std::string_view field);
+std::optional<std::uint64_t> ParseUInt64(std::string_view field);  // no minus sign
 std::optional<float> ParseFloat(std::string_view field);
 
 }  // namespace Utils

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/TexUtil.h"
+#include "toolkit/TextFile.h"
 
 namespace TexLib {
 
@@ -18,33 +19,17 @@ constexpr char16_t replacement_char = 0xFFFD;
 std::u16string CodeUnits(std::string_view text) {
   std::u16string units;
   units.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t code = lead, smallest = 0;
-    if (lead >= 0xF0 && lead < 0xF8) extra = 3, code = lead & 0x07, smallest = 0x10000;
-    else if (lead >= 0xE0 && lead < 0xF0) extra = 2, code = lead & 0x0F, smallest = 0x800;
-    else if (lead >= 0xC0 && lead < 0xE0) extra = 1, code = lead & 0x1F, smallest = 0x80;
-    bool valid = lead < 0x80 || extra > 0;
-    for (int k = 1; valid && k <= extra; ++k) {
-      const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    valid = valid && code >= smallest && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-    if (!valid) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Utils::Utf8Char c = Utils::DecodeUtf8(text, i);
+    i += c.length;
+    if (!c.valid) {
       units.push_back(replacement_char);
-      ++i;
-      continue;
-    }
-    if (code < 0x10000) {
-      units.push_back(static_cast<char16_t>(code));
+    } else if (c.code < 0x10000) {
+      units.push_back(static_cast<char16_t>(c.code));
     } else {
-      units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-      units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+      units.push_back(static_cast<char16_t>(0xD800 + ((c.code - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((c.code - 0x10000) & 0x3FF)));
     }
-    i += static_cast<std::size_t>(extra) + 1;
   }
   return units;
 }

@@ -65,6 +65,35 @@ TEST(LabelFileTest, AMissingFileIsReportedAndGivesNoLabels) {
             "data/giraff_labels.txt: cannot be read; expected the giraffe's labels, none are shown\n");
 }
 
+TEST(LabelFileTest, AnEmptyFileIsReportedAsAMissingOneIs) {
+  for (const char* text : {"", "\xEF\xBB\xBF", " \n\t\r\n"}) {
+    TestSupport::WorkDir dir;
+    dir.Write("data/giraff_labels.txt", text);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Effects::ReadLabelFile("data/giraff_labels.txt").empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "data/giraff_labels.txt: is empty; expected the giraffe's labels, none are shown\n")
+        << "\"" << text << "\"";
+  }
+}
+
+// A label saved as Latin-1 by an old editor: the line is named and each
+// byte that is not UTF-8 shows as "?" rather than as some other letter.
+TEST(LabelFileTest, BytesThatAreNotUtf8AreReportedAndShownAsAReplacementGlyph) {
+  TestSupport::WorkDir dir;
+  dir.Write("data/giraff_labels.txt",
+            "0 0 0/1 1 1@NECK\n"
+            "0 0 0/1 1 1@CAF\xC9/Z\xC3\xBCRICH\n"  // Latin-1, then UTF-8
+            "0 0 0/1 1 1@\xC3\x89T\xC3\x89\n");
+  testing::internal::CaptureStderr();
+  const std::vector<Label> labels = Effects::ReadLabelFile("data/giraff_labels.txt");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "data/giraff_labels.txt:2: not UTF-8; each byte that is not is shown as \"?\"\n");
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[1].Txt(), (std::vector<std::string>{"CAF?", "Z\xC3\xBCRICH"}));
+  EXPECT_EQ(labels[2].Txt(), std::vector<std::string>{"\xC3\x89T\xC3\x89"});
+}
+
 TEST(LabelFileTest, TheShowsLabelFileReadsWithoutAReport) {
   testing::internal::CaptureStderr();
   const std::vector<Label> labels = Effects::ReadLabelFile(KETTLE_RUN_DIR "/data/giraff_labels.txt");

@@ -59,12 +59,17 @@ StandInRegistry::StandInRegistry(const WorkDir& dir) {
                                                                    SharedData::blink_screen_vertical_vert));
   SharedData::AddShader(Utils::FBO::kBlinkHorizontalPass, ScreenPass(SharedData::blink_screen_horizontal_frag,
                                                                      SharedData::blink_screen_horizontal_vert));
+  SharedData::AddShader(Utils::FBO::kBlinkLitCellsPass, ScreenPass(SharedData::blink_screen_lit_cells_frag,
+                                                                   SharedData::blink_screen_lit_cells_vert));
+  SharedData::AddShader(Utils::FBO::kBlinkNearCellsPass, ScreenPass(SharedData::blink_screen_near_cells_frag,
+                                                                    SharedData::blink_screen_near_cells_vert));
 }
 
 StandInRegistry::~StandInRegistry() {
   using Utils::SharedData;
   for (const char* name :
-       {"distort_whitenoise", "blink_screen", Utils::FBO::kBlinkVerticalPass, Utils::FBO::kBlinkHorizontalPass})
+       {"distort_whitenoise", "blink_screen", Utils::FBO::kBlinkVerticalPass, Utils::FBO::kBlinkHorizontalPass,
+        Utils::FBO::kBlinkLitCellsPass, Utils::FBO::kBlinkNearCellsPass})
     if (auto program = SharedData::GetShader(name)) program->Delete();
   SharedData::Init();
   glDeleteTextures(1, &font_texture);

@@ -52,4 +52,43 @@ TEST(SignTextTest, AMissingFileIsReportedAndGivesNoSigns) {
                  "the sign stays down\n");
 }
 
+TEST(SignTextTest, AnEmptyFileIsReportedAsAMissingOneIs) {
+  for (const char* text : {"", "\xEF\xBB\xBF", " \n\t\r\n"}) {
+    TestSupport::WorkDir dir;
+    dir.Write("data/signs.txt", text);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Effects::ReadSignText("data/signs.txt").empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "data/signs.txt: is empty; expected the sign texts (\"scene-cue: text\" per line), the sign stays down\n")
+        << "\"" << text << "\"";
+  }
+}
+
+// Latin-1 bytes are named and shown as "?"; a text far longer than a sign
+// holds is cut at a whole character, and named.
+TEST(SignTextTest, BytesThatAreNotUtf8AndOverlongTextsAreReportedAndMended) {
+  const std::size_t most = Effects::kMaxSignCharacters;
+  const std::string e_acute = "\xC3\xA9";
+  std::string accents;
+  for (std::size_t i = 0; i < most + 1; ++i) accents += e_acute;
+  TestSupport::WorkDir dir;
+  dir.Write("data/signs.txt", "rariru-1: Caf\xE9\\Z\xC3\xBCrich\n"                 // 1: Latin-1, then UTF-8
+                              "nova-1: " + std::string(1 << 20, 'x') + "\n"           // 2: a megabyte
+                              "nova-2: " + std::string(most, 'y') + "\n"              // 3: just fits
+                              "egg-0: " + accents + "\n");                            // 4: two bytes each
+  testing::internal::CaptureStderr();
+  const Table table = Effects::ReadSignText("data/signs.txt");
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(table.at("rariru-1"), "Caf?\\Z\xC3\xBCrich");
+  EXPECT_EQ(table.at("nova-1"), std::string(most, 'x'));
+  EXPECT_EQ(table.at("nova-2"), std::string(most, 'y'));
+  EXPECT_EQ(table.at("egg-0"), accents.substr(0, 2 * most));
+  const std::string cut = " characters (a sign holds about 4 lines of 16), found ";
+  EXPECT_EQ(err, "data/signs.txt:1: not UTF-8; each byte that is not is shown as \"?\"\n"
+                 "data/signs.txt:2: expected a sign text of at most 256" + cut + std::to_string(1 << 20) +
+                     "; the rest is cut\n"
+                 "data/signs.txt:4: expected a sign text of at most 256" + cut + "257; the rest is cut\n");
+}
+
 }  // namespace

@@ -124,6 +124,19 @@ TEST_F(SwarmTest, LoadReadsTheMeshFromAFile) {
   EXPECT_EQ(swarm.GetVBO()->LayoutType(), "V3N3T2");
 }
 
+TEST_F(SwarmTest, AMeshFromAFileMustBeMadeOfTheTrianglesItIsDrawnAs) {
+  TestSupport::ScratchDir dir;
+  const std::string file = (dir / "square.obj").string();
+  std::ofstream(file) << "v -0.1 0 -0.1\nv 0.1 0 -0.1\nv 0.1 0 0.1\nv -0.1 0 0.1\nvt 0 0\nvn 0 1 0\n"
+                         "f 1/1/1 2/1/1 3/1/1 4/1/1\n";
+  Swarm swarm(5, 1);
+  testing::internal::CaptureStderr();
+  swarm.Load(file);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), file + ":7: expected 3 corners (drawn as triangles), found 4\n");
+  ASSERT_NE(swarm.GetVBO(), nullptr);
+  EXPECT_EQ(swarm.GetVBO()->NumPoints(), 0);
+}
+
 TEST_F(SwarmTest, LivingObjectsAreDrawnTexturedWhereTheyAre) {
   // A red texture with mipmaps, as the shared giraffe texture has them.
   Utils::PixelArray red(2, 2);

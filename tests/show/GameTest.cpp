@@ -138,7 +138,12 @@ TEST_F(GameFixture, ScenesGetTheirCueAndShowTimeAndUnknownNamesAreIgnored) {
   capture.capture_every = 1000000;  // the virtual clock without writing frames
   std::filesystem::create_directories(capture.capture_dir);
   RecordingGame game(capture);
+  testing::internal::CaptureStderr();
   game.Run(Game::updates_per_second, Game::frames_per_second);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("data/scenes.synch:3: expected a scene of the show (one, two, stop), found \"ghost\""),
+            std::string::npos)
+      << err;
 
   ASSERT_FALSE(game.first->updates.empty());
   EXPECT_EQ(game.first->updates.front().scene, "one");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "show/GLVersion.h"
 #include "support/ShowRun.h"
@@ -101,13 +102,94 @@ TEST(ShowRun, RecordedMarksAreWrittenWhenTheShowEnds) {
   EXPECT_EQ(TestSupport::ReadFile(dir.Path() / "marks.txt"), "2\n0 0 0:0:0\n5 100 0:0:100\n");
 }
 
+TEST(ShowRun, TheTimeMarkFileIsReadOnceForTheTimelineAndTheMarkRecorder) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n5 -100\n6 100\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n6 stop 0\n");
+  auto r = RunShow(dir, {"--capture", "frames", "--record-marks", "marks.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string message = "data/synchtime_dump.txt:3: expected a time of at least 0 ms";
+  const auto first = r.err.find(message);
+  EXPECT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(message, first + 1), std::string::npos) << "reported twice:\n" << r.err;
+  // The recorder starts from the marks the timeline read.
+  EXPECT_EQ(TestSupport::ReadFile(dir.Path() / "marks.txt"), "3\n5 -100 0:0:-100\n0 0 0:0:0\n6 100 0:0:100\n");
+}
+
+TEST(ShowRun, EachMeshIsCheckedAgainstThePrimitiveItIsDrawnAs) {
+  ShowDir dir;
+  dir.EmptyFolder("mesh");
+  const std::string head = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n";
+  const std::string quad = head + "f 1/1/1 2/1/1 3/1/1 4/1/1\n", triangle = head + "f 1/1/1 2/1/1 3/1/1\n";
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir.Path() / "mesh" / name, std::ios::binary) << text;
+  };
+  write("giraff.obj", quad);        // the big giraffe: triangles
+  write("giraff_small.obj", quad);  // the swarms' giraffe: triangles
+  write("sylinder3.obj", triangle); // the tunnel: quads
+  auto r = RunShow(dir, {"--capture", "frames", "--capture-every", "1000", "--until", "100"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* message : {"mesh/giraff.obj:7: expected 3 corners (drawn as triangles), found 4\n",
+                              "mesh/giraff_small.obj:7: expected 3 corners (drawn as triangles), found 4\n",
+                              "mesh/sylinder3.obj:7: expected 4 corners (drawn as quads), found 3\n"})
+    EXPECT_NE(r.err.find(message), std::string::npos) << message << " in\n" << r.err;
+}
+
+// Every random generator is seeded from --seed: two captures with one seed
+// are the same files byte for byte, here over the supernova's first three
+// seconds, whose particles fill the middle of the screen; another seed
+// scatters them elsewhere.
+TEST(ShowRun, CapturesWithOneSeedAreByteIdenticalThroughTheParticles) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 60000\n");
+  dir.WriteData("scenes.synch", "0 nova 0\n1 stop 0\n");
+  auto capture = [&](const std::string& folder, const std::string& seed) {
+    auto r = RunShow(dir, {"--capture", folder, "--capture-every", "30", "--until", "3000", "--seed", seed});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> frames;
+    for (const std::string& name : FramesIn(dir.Path() / folder))
+      frames.push_back(TestSupport::ReadFile(dir.Path() / folder / name));
+    return frames;
+  };
+  const std::vector<std::string> first = capture("first", "13"), again = capture("again", "13"),
+                                 other = capture("other", "14");
+  ASSERT_EQ(FramesIn(dir.Path() / "first"), (std::vector<std::string>{FrameName(0), FrameName(30), FrameName(60),
+                                                                      FrameName(90)}));
+  ASSERT_EQ(again.size(), first.size());
+  ASSERT_EQ(other.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_TRUE(first[i] == again[i]) << FramesIn(dir.Path() / "first")[i] << " differs under the same seed";
+    EXPECT_FALSE(first[i] == other[i]) << FramesIn(dir.Path() / "first")[i] << " does not depend on the seed";
+  }
+
+  // The stretch holds particles: at 3 s the burst's band across the middle
+  // outshines the starry sky above it.
+  SDL_Surface* frame = IMG_Load((dir.Path() / "first" / FrameName(90)).c_str());
+  ASSERT_NE(frame, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(frame);
+  auto brightness = [rgba](int y0, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < rgba->w; ++x) {
+        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        sum += p[0] + p[1] + p[2];
+      }
+    return sum / ((y1 - y0) * rgba->w * 3 * 255.0);
+  };
+  const double band = brightness(300, 420), sky = brightness(60, 180);
+  SDL_FreeSurface(rgba);
+  EXPECT_GT(band, 20 * sky) << "band " << band << ", sky " << sky;
+}
+
 TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
   ShowDir dir;
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"--until"}, {"--until", "soon"}, {"--capture-every", "0"}, {"--seed", "-1"}};
+      {"--bogus"}, {"--until"}, {"--until", "soon"}, {"--capture-every", "0"}, {"--seed", "-1"},
+      {"--capture", "frames", "--capture-every", "4294967296"}};
   for (const auto& args : cases) {
     auto r = RunShow(dir, args);
-    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.status, 2) << args.back();
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.rfind("tundrafox: ", 0), 0u) << r.err;
   }

@@ -126,6 +126,59 @@ TEST_F(SynchFixture, MissingFilesGiveAnEmptyTimeline) {
   EXPECT_NE(err.find("absent.synch: cannot be read"), std::string::npos) << err;
 }
 
+// Faults that change the show but used to pass without a word: each is
+// reported once, "file[:line]: what was expected", and the reader keeps its
+// behaviour (what is skipped stays skipped, what is kept stays kept).
+TEST_F(SynchFixture, FaultsThatChangeTheShowAreReportedAndTheReadingIsUnchanged) {
+  struct Case {
+    const char* fault;
+    std::string marks, entries;
+    std::vector<std::string> messages;  // "M" and "S" stand for the two files
+    size_t entries_kept;
+  };
+  const std::string none = ": expected at least one entry (mark, scene, cue) naming a time mark, found none; "
+                           "the show ends at once";
+  const Case cases[] = {
+      {"empty time file", "", "0 rariru 0\n",
+       {"M: expected the count of marks, then one mark (number, time) per line, found none", "S" + none}, 0},
+      {"empty scene file", "1\n0 0\n", "", {"S" + none}, 0},
+      {"missing count line", "0 0\n1 100\n", "0 rariru 0\n1 nova 0\n",
+       {"M:1: expected the count of marks, found \"0 0\"; the first line is not read as a mark",
+        "S:1: expected the number of a time mark, found 0, which has none; the entry is skipped"},
+       1},
+      {"negative time", "2\n0 0\n1 -5\n", "0 rariru 0\n",
+       {"M:3: expected a time of at least 0 ms, found -5; the mark has passed when the show starts"}, 1},
+      {"time out of reach", "2\n0 0\n1 9223372036854775807\n", "0 rariru 0\n1 stop 0\n",
+       {"M:3: expected a time of at most 86400000 ms (24 hours), found 9223372036854775807; "
+        "the show does not reach this mark"},
+       2},
+      {"out of order", "3\n0 0\n1 500\n2 300\n", "0 rariru 0\n1 nova 0\n2 egg 1\n1 egg 2\n",
+       {"S:3: expected marks in show order, found mark 2 (300 ms) after mark 1 (500 ms); "
+        "it begins only after that one"},
+       4},
+      {"missing mark", "1\n0 0\n", "0 rariru 0\n7 nova 0\n",
+       {"S:2: expected the number of a time mark, found 7, which has none; the entry is skipped"}, 1},
+      {"missing column", "2\n0 0\n1\n", "0 rariru\n0 nova 0\n",
+       {"M:3: expected a mark number and a time in milliseconds, one space apart",
+        "S:1: expected a mark number, a scene name and a cue, one space apart"},
+       1},
+      {"unknown scene", "1\n0 0\n", "0 rariru 0\n0 Nova 0\n",
+       {"S:2: expected a scene of the show (rariru, nova, egg, stop), found \"Nova\"; the scene before it stays on screen"},
+       2},
+  };
+  for (const Case& c : cases) {
+    const std::string m = Write("marks.txt", c.marks), s = Write("scenes.synch", c.entries);
+    ::testing::internal::CaptureStderr();
+    const SynchTimes marks = Synch::LoadTimeFile(m);
+    const Synch::Stack entries = Synch::LoadSynchFile(s, marks, {"rariru", "nova", "egg", "stop"});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::string expected;
+    for (const std::string& line : c.messages) expected += (line[0] == 'M' ? m : s) + line.substr(1) + "\n";
+    EXPECT_EQ(err, expected) << c.fault;
+    EXPECT_EQ(entries.size(), c.entries_kept) << c.fault;
+  }
+}
+
 TEST_F(SynchFixture, DumpListsMarksByTimeWithClockField) {
   Write("existing.txt", "3\n12 3725001\n3 61234\n0 5\n");
   SynchCapture capture(true, (dir / "existing.txt").string());
@@ -156,6 +209,14 @@ TEST_F(SynchFixture, CaptureNumbersNewMarksAndItsDumpReadsBack) {
   EXPECT_EQ(fresh.DumpText(), "0\n");
   SynchCapture over_missing(true, (dir / "missing.txt").string());
   EXPECT_EQ(over_missing.NextId(), 1);
+}
+
+TEST_F(SynchFixture, CaptureCanStartFromTheMarksTheTimelineRead) {
+  Synch synch;
+  synch.LoadSynchFiles(Write("marks.txt", "2\n17 400\n4 100\n"), Write("scenes.synch", "4 nova 0\n"));
+  SynchCapture capture(synch.Marks());
+  EXPECT_EQ(capture.NextId(), 18);
+  EXPECT_EQ(capture.DumpText(), "2\n4 100 0:0:100\n17 400 0:0:400\n");
 }
 
 TEST_F(SynchFixture, DumpToAnUnwritablePlaceFailsWithoutWriting) {

@@ -113,17 +113,21 @@ class BlinkScreenTest : public TestSupport::GLTest {
     single = Build(SharedData::blink_screen_frag, SharedData::blink_screen_vert);
     vertical = Build(SharedData::blink_screen_vertical_frag, SharedData::blink_screen_vertical_vert);
     horizontal = Build(SharedData::blink_screen_horizontal_frag, SharedData::blink_screen_horizontal_vert);
+    lit_cells = Build(SharedData::blink_screen_lit_cells_frag, SharedData::blink_screen_lit_cells_vert);
+    near_cells = Build(SharedData::blink_screen_near_cells_frag, SharedData::blink_screen_near_cells_vert);
     SharedData::AddShader("blink_screen", single);
     fbo.Init(true, false, true, GL_COLOR_ATTACHMENT0);
   }
   void TearDown() override {
     SharedData::Init();
-    for (auto* p : {&single, &vertical, &horizontal}) (*p)->Delete();
+    for (auto* p : {&single, &vertical, &horizontal, &lit_cells, &near_cells}) (*p)->Delete();
   }
 
   void RegisterTwoPasses() {
     SharedData::AddShader(FBO::kBlinkVerticalPass, vertical);
     SharedData::AddShader(FBO::kBlinkHorizontalPass, horizontal);
+    SharedData::AddShader(FBO::kBlinkLitCellsPass, lit_cells);
+    SharedData::AddShader(FBO::kBlinkNearCellsPass, near_cells);
   }
   void Upload(const Picture& p) {
     fbo.BindColorTexture();
@@ -152,7 +156,7 @@ class BlinkScreenTest : public TestSupport::GLTest {
   }
 
   FBO fbo{kW, kH};
-  std::shared_ptr<ShaderProgram> single, vertical, horizontal;
+  std::shared_ptr<ShaderProgram> single, vertical, horizontal, lit_cells, near_cells;
 };
 
 // ---------------------------------------------------------------- The same picture
@@ -186,6 +190,19 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
          const bool lit = (x == 400 && y == 300) || (std::abs(x - 900) <= 1 && std::abs(y - 500) <= 1);
          return lit ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
        })},
+      // Transparent black is where the two passes skip their taps. A white
+      // quadrant whose edges lie on cell edges glows up to two cells into
+      // the black; lone pixels add too little to show, but the corners clamp.
+      {"a white quadrant on transparent black, its edges on cell edges",
+       MakePicture([](int x, int y) -> Rgba {
+         return x < 640 && y < 288 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+       })},
+      {"bright corners and a faint square on transparent black",
+       MakePicture([](int x, int y) -> Rgba {
+         if ((x < 3 && y < 3) || (x >= kW - 3 && y >= kH - 3)) return {255, 255, 255, 255};
+         const bool faint = std::abs(x - 640) < 100 && std::abs(y - 360) < 60;
+         return faint ? Rgba{1, 1, 1, 1} : Rgba{0, 0, 0, 0};
+       })},
       {"dark noise in every channel",
        MakePicture([&](int, int) -> Rgba {
          const auto v = random();
@@ -211,24 +228,34 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
 // also in a viewport of another size and origin, with blending on and with a
 // flash on top.
 TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
-  Upload(MakePicture([](int x, int y) -> Rgba {
-    const bool lit = (x / 40 + y / 24) % 2 == 0;
-    return lit ? Rgba{Byte(x * 255.0 / kW), 120, 40, Byte(128 + y % 128)} : Rgba{10, 20, 30, 255};
-  }));
+  // A chequer, and the same with transparent black bands where the two
+  // passes skip their taps. (Blending the glow's faint alpha at the edge of
+  // such a band onto the target would double the passes' rounding step.)
+  auto chequer = [](bool bands) {
+    return MakePicture([bands](int x, int y) -> Rgba {
+      if (bands && (x > 900 || (y > 300 && y < 420))) return {0, 0, 0, 0};
+      const bool lit = (x / 40 + y / 24) % 2 == 0;
+      return lit ? Rgba{Byte(x * 255.0 / kW), 120, 40, Byte(128 + y % 128)} : Rgba{10, 20, 30, 255};
+    });
+  };
+  const Picture plain = chequer(false), banded = chequer(true);
   struct Case {
     const char* name;
     int target_w, target_h;
     std::array<int, 4> viewport;
     float brightness;
     bool blend;
+    const Picture& picture;
   };
   const Case cases[] = {
-      {"full screen of 1920 x 1080", 1920, 1080, {0, 0, 1920, 1080}, 0.0f, false},
-      {"viewport moved up and right, smaller", kW, kH, {40, 60, 1100, 600}, 0.0f, false},
-      {"blending on", kW, kH, {0, 0, kW, kH}, 0.0f, true},
-      {"flash at 0.3", kW, kH, {0, 0, kW, kH}, 0.3f, false},
+      {"full screen of 1920 x 1080", 1920, 1080, {0, 0, 1920, 1080}, 0.0f, false, plain},
+      {"full screen of 1920 x 1080, black bands", 1920, 1080, {0, 0, 1920, 1080}, 0.0f, false, banded},
+      {"viewport moved up and right, smaller, black bands", kW, kH, {40, 60, 1100, 600}, 0.0f, false, banded},
+      {"blending on", kW, kH, {0, 0, kW, kH}, 0.0f, true, plain},
+      {"flash at 0.3, black bands", kW, kH, {0, 0, kW, kH}, 0.3f, false, banded},
   };
   for (const Case& c : cases) {
+    Upload(c.picture);
     Target screen(c.target_w, c.target_h);
     SharedData::Init();
     const Picture one = Glow(screen, c.viewport, c.brightness, c.blend);
@@ -267,9 +294,11 @@ TEST_F(BlinkScreenTest, LeavesTheGLAsThePlainSequenceDoes) {
   EXPECT_EQ(value, GL_TEXTURE0);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
   EXPECT_EQ(value, 0) << "unit 0";
-  glActiveTexture(GL_TEXTURE1);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-  EXPECT_EQ(value, 0) << "unit 1";
+  for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+    glActiveTexture(unit);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+    EXPECT_EQ(value, 0) << "unit " << unit - GL_TEXTURE0;
+  }
   glActiveTexture(GL_TEXTURE0);
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &value);
   EXPECT_EQ(GLuint(value), screen.fbo);

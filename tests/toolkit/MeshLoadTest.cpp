@@ -393,3 +393,77 @@ TEST_F(MeshLoad, SixteenBitIndicesBoundPositionsCornersAndExtraVertices) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each corner adds one index and nothing is triangulated: a face of the wrong
+// size shifts every later primitive, so a mesh told how it is drawn refuses it.
+TEST_F(MeshLoad, FacesOfAnotherSizeThanThePrimitiveRejectTheMesh) {
+  const std::string v4 = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 2 0\nvt 0 0\nvn 0 0 1\n";
+  constexpr int kFirstFace = 8;
+  struct Case {
+    GLenum mode;
+    std::string faces;
+    int line;  // 0: accepted
+    std::string expected;
+  };
+  const Case cases[] = {
+      {GL_TRIANGLES, "f 1/1/1 2/1/1 3/1/1\nf 1/1/1 3/1/1 4/1/1\n", 0, ""},
+      {GL_TRIANGLES, "f 1/1/1 2/1/1 3/1/1\nf 1/1/1 2/1/1 3/1/1 4/1/1 5/1/1\n", kFirstFace + 1,
+       "expected 3 corners (drawn as triangles), found 5"},
+      {GL_TRIANGLES, "f 1/1/1 2/1/1\n", kFirstFace, "expected 3 corners (drawn as triangles), found 2"},
+      {GL_QUADS, "f 1/1/1 2/1/1 3/1/1 4/1/1\n", 0, ""},
+      {GL_QUADS, "f 1/1/1 2/1/1 3/1/1\n", kFirstFace, "expected 4 corners (drawn as quads), found 3"},
+      {GL_QUADS, "f 1/1/1 2/1/1 3/1/1 4/1/1\nf 1/1/1 2/1/1 3/1/1 4/1/1 5/1/1\n", kFirstFace + 1,
+       "expected 4 corners (drawn as quads), found 5"},
+      // A wrong corner is named before the count it spoils.
+      {GL_TRIANGLES, "f 1/1/1 2/1/1 \n", kFirstFace, "found an empty corner"},
+  };
+  for (const Case& c : cases) {
+    const std::string fn = Write("faces.obj", v4 + c.faces);
+    auto planar = MakePlanar();
+    auto textured = MakeBuffer<VBO::VertexBufferObjectILVNT>(GL_STATIC_DRAW, true);
+    auto lit = MakeBuffer<VBO::VertexBufferObjectILVN>(GL_STATIC_DRAW, true);
+    std::vector<VBO::VertexBufferObject*> loaders = {planar.get(), textured.get(), lit.get()};
+    for (VBO::VertexBufferObject* vbo : loaders) {
+      vbo->DrawFacesAs(c.mode);
+      testing::internal::CaptureStderr();
+      vbo->LoadFromFile(fn, false);
+      const std::string err = testing::internal::GetCapturedStderr();
+      if (c.line == 0) {
+        EXPECT_EQ(err, "") << c.faces;
+      } else {
+        EXPECT_EQ(err.rfind(fn + ":" + std::to_string(c.line) + ": ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      }
+    }
+    const std::size_t corners = c.line == 0 ? std::count(c.faces.begin(), c.faces.end(), '/') / 2 : 0;
+    EXPECT_EQ(planar->Indices()->size(), corners) << c.faces;
+    EXPECT_EQ(textured->Indices()->size(), corners) << c.faces;
+    EXPECT_EQ(lit->Indices()->size(), corners) << c.faces;
+  }
+}
+
+TEST_F(MeshLoad, AFileWithoutFacesIsNamedAndLeavesAnEmptyMesh) {
+  const std::string cases[] = {
+      "",                                         // empty
+      "\x89PNG\r\n\x1a\n",                        // another kind of file
+      "# made by hand\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\n",  // cut short before its faces
+  };
+  auto vbo = MakePlanar();
+  const std::string good = Write("good.obj", kQuadFile);
+  for (const std::string& text : cases) {
+    vbo->LoadFromFile(good, true);
+    ASSERT_EQ(vbo->NumPoints(), 4);
+    const std::string fn = Write("no_faces.obj", text);
+    testing::internal::CaptureStderr();
+    vbo->LoadFromFile(fn, true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), fn + ": expected face lines (\"f \" and the corners), found none\n")
+        << text;
+    EXPECT_EQ(vbo->NumPoints(), 0) << text;
+    ExpectNothingDrawn(*vbo, text);
+  }
+}
+
+}  // namespace

@@ -49,3 +49,33 @@ TEST(TextFile, NumbersAreWholeFieldsInAnyLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes that are not UTF-8 (a Latin-1 file from an old editor, a cut or
+// damaged sequence) become one "?" each; valid text is left alone.
+TEST(TextFile, BytesThatAreNotUtf8AreMendedOneGlyphEach) {
+  struct Case {
+    const char* text;
+    const char* mended;  // nullptr: valid as it stands
+  };
+  const Case cases[] = {
+      {"plain text", nullptr},
+      {"Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x90\xB8", nullptr},  // two, three and four bytes
+      {"Z\xFCrich", "Z?rich"},                                     // Latin-1
+      {"\x80" "a", "?a"},                                          // a stray continuation byte
+      {"ab\xE2\x82", "ab??"},                                      // cut short
+      {"\xC0\xAF", "??"},                                          // overlong "/"
+      {"\xED\xA0\x80", "???"},                                     // a surrogate
+      {"\xF4\x90\x80\x80", "????"},                                // past U+10FFFF
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> mended = Utils::MendUtf8(c.text);
+    if (c.mended)
+      EXPECT_EQ(mended, std::optional<std::string>(c.mended)) << c.text;
+    else
+      EXPECT_EQ(mended, std::nullopt) << c.text;
+  }
+}
+
+}  // namespace

@@ -49,6 +49,12 @@ std::string ReadListNumber(std::string_view text, std::string_view corner, const
   return where + "expected a " + kind + " number from 1 to " + std::to_string(limit) + ", found " + Quoted(text);
 }
 
+std::string PrimitiveName(std::int32_t corners) {
+  if (corners == 3) return "triangles";
+  if (corners == 4) return "quads";
+  return "faces of " + std::to_string(corners);
+}
+
 }  // namespace
 
 MeshFile MeshFile::Read(const std::string& fn, Options options) {
@@ -65,15 +71,23 @@ MeshFile MeshFile::Read(const std::string& fn, Options options) {
     mesh.Reject(0, "expected a readable mesh file");
     return mesh;
   }
-  const std::vector<std::string> lines = Utils::SplitLines(file.Text());
+  return FromText(fn, file.Text(), options);
+}
+
+MeshFile MeshFile::FromText(const std::string& fn, std::string_view text, Options options) {
+  MeshFile mesh;
+  mesh.fn = fn;
+  const std::vector<std::string> lines = Utils::SplitLines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto line = static_cast<std::int32_t>(i + 1);
     const std::string what = mesh.ReadLine(lines[i], line, options);
     if (!what.empty()) {
       mesh.Reject(line, what);
-      break;
+      return mesh;
     }
   }
+  // An empty, cut-short or foreign file would otherwise draw nothing without a word.
+  if (mesh.corners.empty()) mesh.Reject(0, "expected face lines (\"f \" and the corners), found none");
   return mesh;
 }
 
@@ -120,12 +134,16 @@ std::string MeshFile::ReadFace(std::string_view corners_text, std::int32_t line,
   if (corners.empty() && positions.size() > max_vertices)
     return "expected at most " + std::to_string(max_vertices) +
            " positions before the first face line (16-bit element indices)";
-  for (std::string_view field : Utils::SplitAtEachSpace(corners_text)) {
+  const std::vector<std::string_view> fields = Utils::SplitAtEachSpace(corners_text);
+  for (std::string_view field : fields) {
     if (field.empty())
       return "expected corners separated by single blanks, found an empty corner (a double or trailing blank)";
     std::string what = ReadCorner(field, line, options);
     if (!what.empty()) return what;
   }
+  if (options.face_corners > 0 && fields.size() != static_cast<std::size_t>(options.face_corners))
+    return "expected " + std::to_string(options.face_corners) + " corners (drawn as " +
+           PrimitiveName(options.face_corners) + "), found " + std::to_string(fields.size());
   return {};
 }
 

@@ -4,8 +4,9 @@
 //
 // The file is checked while it is read. A missing file prints
 // "File <fn> not found." on standard output; the first line outside the
-// format is reported as "<fn>:<line>: <what was expected>" on standard error
-// and the lists are emptied, so no half-read mesh ever reaches a buffer.
+// format, or a file without faces, is reported as "<fn>:<line>: <what was
+// expected>" (or "<fn>: ...") on standard error and the lists are emptied, so
+// no half-read mesh ever reaches a buffer.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,10 @@ class MeshFile {
   struct Options {
     bool texcoords = true;      // read "vt" lines (the ILVN loader skips them)
     bool bare_corners = false;  // accept a corner that is a position number alone
+    // Corners every face must have: 3 for a mesh drawn as triangles, 4 for
+    // quads; 0 takes any number. Each corner adds one index and nothing is
+    // triangulated, so one face of another size garbles every later primitive.
+    std::int32_t face_corners = 0;
   };
 
   // One corner of a face: 0-based list numbers, -1 where the corner names
@@ -41,6 +46,8 @@ class MeshFile {
   static constexpr std::int32_t max_corner_number = 65535;
 
   static MeshFile Read(const std::string& fn, Options options);
+  // The same for the text of a file, fn naming it in messages.
+  static MeshFile FromText(const std::string& fn, std::string_view text, Options options);
 
   // Reports "<fn>:<line>: <what>" and rejects the whole file.
   void Reject(std::int32_t line, const std::string& what);

@@ -155,6 +155,10 @@ void VertexBufferObject::RenderInterleaved(GLenum mode, std::span<const ClientAr
   DisableClientArrays(arrays);
 }
 
+void VertexBufferObject::DrawFacesAs(GLenum mode) {
+  face_corners = mode == GL_TRIANGLES ? 3 : mode == GL_QUADS ? 4 : 0;
+}
+
 bool VertexBufferObject::AdoptInterleavedMesh(const std::string& fn, const MeshFile& mesh) {
   if (mesh.status == MeshFile::Status::NotFound) return false;
   SetLabel(fn);

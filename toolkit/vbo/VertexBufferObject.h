@@ -44,6 +44,10 @@ class VertexBufferObject {
   virtual void Render(GLenum mode) = 0;
   // Fills the object from a mesh text file; buffernow uploads at once.
   virtual void LoadFromFile(const std::string& fn, bool buffernow) = 0;
+  // The primitive the mesh will be drawn as: after GL_TRIANGLES (3 corners)
+  // or GL_QUADS (4) LoadFromFile rejects a file with a face of any other
+  // size; otherwise faces may have any number of corners.
+  void DrawFacesAs(GLenum mode);
   // Deletes the buffer names this object generated; afterwards it draws and
   // uploads nothing.
   void Delete();
@@ -118,6 +122,7 @@ class VertexBufferObject {
   std::shared_ptr<std::vector<std::uint16_t>> indices;
   std::vector<GLuint> VBOid;
   std::string layout_type;
+  std::int32_t face_corners = 0;  // set by DrawFacesAs; 0: any
   std::optional<VertexLayout> layout;
   bool use_indices;
   GLenum bufferusagehint;

@@ -28,7 +28,7 @@ void VertexBufferObjectILVN::Render(GLenum mode) {
 void VertexBufferObjectILVN::LoadFromFile(const std::string& fn, bool buffernow) {
   if (!IsUsable()) return;
   // No texture coordinates here, so a corner may be a bare position number.
-  const MeshFile mesh = MeshFile::Read(fn, {.texcoords = false, .bare_corners = true});
+  const MeshFile mesh = MeshFile::Read(fn, {.texcoords = false, .bare_corners = true, .face_corners = face_corners});
   if (!AdoptInterleavedMesh(fn, mesh)) return;
   vertices = std::make_shared<std::vector<VertexVN>>(mesh.Records<VertexVN>());
   if (buffernow) BufferMeshData(vertices, indices);

@@ -32,7 +32,7 @@ void VertexBufferObjectILVNT::Render(GLenum mode) {
 
 void VertexBufferObjectILVNT::LoadFromFile(const std::string& fn, bool buffernow) {
   if (!IsUsable()) return;
-  const MeshFile mesh = MeshFile::Read(fn, {.texcoords = true, .bare_corners = false});
+  const MeshFile mesh = MeshFile::Read(fn, {.texcoords = true, .bare_corners = false, .face_corners = face_corners});
   if (!AdoptInterleavedMesh(fn, mesh)) return;
   vertices = std::make_shared<std::vector<VertexVNT>>(mesh.Records<VertexVNT>());
   if (buffernow) BufferMeshData(vertices, indices);

@@ -168,7 +168,7 @@ void VertexBufferObjectSep::LoadFromFile(const std::string& fn, bool buffernow) 
   if (!IsMeshLayout(*layout))
     throw std::invalid_argument("mesh file " + fn + " needs a \"V3N3T2\" buffer, not \"" + layout_type + "\"");
   SetLabel(fn);
-  MeshFile mesh = MeshFile::Read(fn, {});
+  MeshFile mesh = MeshFile::Read(fn, {.face_corners = face_corners});
   // A missing or rejected file leaves an empty mesh, which draws nothing.
   PlanarMesh planar = mesh.status == MeshFile::Status::Read ? BuildPlanar(mesh) : PlanarMesh{};
   num_points = planar.num_points;
