@@ -11,7 +11,8 @@ bash scripts/install-deps.sh
 build=build-asan
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DKETTLE_SANITIZE=ON -DKETTLE_FUZZ=ON >/dev/null
-source scripts/sanitizer-env.sh "$build/sanitizer-reports"
+source scripts/sanitizer-env.sh
+kettle_reports_to "$build/sanitizer-reports"
 # The content tools run during the build, instrumented too.
 cmake --build "$build" -j"$(nproc)" || { kettle_sanitizer_reports; exit 1; }
 

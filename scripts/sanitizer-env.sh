@@ -1,19 +1,36 @@
 # Sourced by the sanitizer and fuzz scripts: how the sanitizers report, and
-# how their programs run.
-#   source scripts/sanitizer-env.sh REPORT_DIR
-# Every report goes to a file in REPORT_DIR (emptied here) and stops the
-# program; kettle_sanitizer_reports prints them and fails when there is one.
-# The suppression files (tests/sanitizers/) hold only reports whose stack has
-# none of our frames.
-kettle_report_dir=$(realpath -m "$1")
-rm -rf "$kettle_report_dir"
-mkdir -p "$kettle_report_dir"
+# how their programs run on real OpenGL. The suppression files
+# (tests/sanitizers/) hold only reports whose stack has none of our frames.
 kettle_supp=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../tests/sanitizers")
-export ASAN_OPTIONS="log_path=$kettle_report_dir/report:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$kettle_supp/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="log_path=$kettle_report_dir/report:print_stacktrace=1:halt_on_error=1:suppressions=$kettle_supp/ubsan.supp"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$kettle_supp/ubsan.supp"
 # Names in the stacks.
 if command -v llvm-symbolizer-14 >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-14); fi
+
+# Every report to a file in DIR (emptied here) instead of standard error, so
+# that one from a program a test starts counts whatever the test makes of its
+# exit status; kettle_sanitizer_reports prints them and fails when there is one.
+kettle_reports_to() {
+  kettle_report_dir=$(realpath -m "$1")
+  rm -rf "$kettle_report_dir"
+  mkdir -p "$kettle_report_dir"
+  export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$kettle_report_dir/report"
+  export UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$kettle_report_dir/report"
+}
+
+kettle_sanitizer_reports() {
+  local reports
+  reports=$(find "$kettle_report_dir" -type f | sort)
+  [ -z "$reports" ] && return 0
+  echo "Sanitizer reports ($(echo "$reports" | wc -l)), each failing the run:"
+  local r
+  for r in $reports; do
+    echo "---- $r"
+    cat "$r"
+  done
+  return 1
+}
 
 # Mesa's software rasteriser keeps blocks in its own globals; when the show's
 # SDL_Quit unloads it, those globals vanish and the blocks look leaked, with a
@@ -30,17 +47,4 @@ kettle_run_gl() {
   else
     LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" "${preload[@]}" "$@"
   fi
-}
-
-kettle_sanitizer_reports() {
-  local reports
-  reports=$(find "$kettle_report_dir" -type f | sort)
-  [ -z "$reports" ] && return 0
-  echo "Sanitizer reports ($(echo "$reports" | wc -l)), each failing the run:"
-  local r
-  for r in $reports; do
-    echo "---- $r"
-    cat "$r"
-  done
-  return 1
 }

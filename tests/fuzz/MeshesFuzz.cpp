@@ -1,7 +1,9 @@
-// The mesh loaders, each as the show uses it: the same bytes through the
-// planar loader and both interleaved ones, each uploading what it read to a
-// real GL buffer (a hidden window's context: Mesa under Xvfb). Any bytes give
-// a mesh or a message, never a crash.
+// The mesh loaders: the same bytes through the planar loader and both
+// interleaved ones, each uploading what it read to a real GL buffer (a hidden
+// window's context: Mesa under Xvfb). The faces are checked as drawn as
+// triangles, as quads or as anything, chosen by the input's length so that
+// every seed meets each in its mutations. Any bytes give a mesh or a message,
+// never a crash.
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -16,8 +18,9 @@ namespace {
 
 // Buffer names are not freed with the object: each load gives its own back.
 template <class Loader, class... Args>
-void LoadAndUpload(Args... args) {
+void LoadAndUpload(GLenum mode, Args... args) {
   Loader vbo(args...);
+  vbo.DrawFacesAs(mode);
   vbo.LoadFromFile(Fuzz::kInputName, true);
   vbo.Delete();
 }
@@ -32,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return std::make_unique<Platform::Window>(s);
   }();
   Fuzz::CarryInput(data, size);
-  LoadAndUpload<VBO::VertexBufferObjectSep>("V3N3T2", GL_STATIC_DRAW);
-  LoadAndUpload<VBO::VertexBufferObjectILVNT>(GL_STATIC_DRAW, true);
-  LoadAndUpload<VBO::VertexBufferObjectILVN>(GL_STATIC_DRAW, true);
+  static constexpr GLenum kModes[] = {GL_TRIANGLES, GL_QUADS, GL_POINTS};
+  const GLenum mode = kModes[size % 3];
+  LoadAndUpload<VBO::VertexBufferObjectSep>(mode, "V3N3T2", GL_STATIC_DRAW);
+  LoadAndUpload<VBO::VertexBufferObjectILVNT>(mode, GL_STATIC_DRAW, true);
+  LoadAndUpload<VBO::VertexBufferObjectILVN>(mode, GL_STATIC_DRAW, true);
   return 0;
 }

@@ -1,9 +1,11 @@
 // The scene file reader, against a fixed set of marks (numbers 0 to 63, as
-// many as a hand-tapped show has and more), then the timeline polled through
-// to its last entry: any bytes give entries or messages, never a crash.
+// many as a hand-tapped show has and more) and the show's scene names, then
+// the timeline polled through to its last entry: any bytes give entries or
+// messages, never a crash.
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "FuzzInput.h"
 #include "platform/Clock.h"
@@ -20,6 +22,9 @@ const std::string& Marks() {
   return marks;
 }
 
+const std::vector<std::string> kSceneNames = {"rariru", "storgiraff", "nova",    "greetings",
+                                              "ninja",  "egg",        "credits", "stop"};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    {{"fuzz-input/marks", reinterpret_cast<const unsigned char*>(marks.data()),
                      static_cast<std::uint32_t>(marks.size())}});
   Synch synch;
-  synch.LoadSynchFiles("fuzz-input/marks", Fuzz::kInputName);
+  synch.LoadSynchFiles("fuzz-input/marks", Fuzz::kInputName, kSceneNames);
   Platform::ManualClock clock;
   synch.UseClock(clock);
   synch.Start();
