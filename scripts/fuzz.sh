@@ -30,11 +30,16 @@ for reader in "${readers[@]}"; do
   work=$build/fuzz/$reader
   mkdir -p "$work/corpus"
   rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
+  # Inputs as long as the show's meshes (40 to 125 KB) make a run a hundred
+  # times slower; a few faces find the same branches. The text readers take
+  # libFuzzer's default, the longest seed or 4 KB.
+  limits=()
+  [ "$reader" = meshes ] && limits=(-max_len=16384)
   # The readers' messages would drown the fuzzer's lines: its own output goes
   # to a copy of standard error that -close_fd_mask leaves open.
   status=0
   kettle_run_gl "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -close_fd_mask=3 -artifact_prefix="$work/" \
+    -close_fd_mask=3 -artifact_prefix="$work/" "${limits[@]}" \
     "$work/corpus" "tests/fuzz/corpus/$reader" "$build/tests/fuzz/seeds/$reader" >"$work/log" 2>&1 || status=$?
   start=$(grep -m1 -E '^#[0-9]+[[:space:]]+INITED' "$work/log" || true)
   end=$(grep -E '^#[0-9]+[[:space:]]+(DONE|NEW|REDUCE|pulse|INITED)' "$work/log" | tail -n 1 || true)
