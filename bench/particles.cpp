@@ -37,14 +37,16 @@ static std::atomic<long> allocations{0};
 
 namespace {
 
-constexpr int num_particles = 10000;
+// Named apart from the engine's own num_particles, which a constructor's
+// initialisers would find first.
+constexpr int cloud_particles = 10000;
 constexpr int sprite_size = 64;
 
 // A cloud as an exploding effect makes one: random steps, colours and lives,
 // ageing and fading, so that updates both move and rejuvenate particles.
 class Cloud : public Effects::ParticleEngine {
  public:
-  Cloud() : ParticleEngine(1, num_particles, SpriteTexture()) {}
+  Cloud() : ParticleEngine(1, cloud_particles, SpriteTexture()) {}
   using ParticleEngine::Load;
   void Load(const std::string&) override {
     location = {0.0f, 0.0f, -10.0f};

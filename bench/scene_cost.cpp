@@ -95,7 +95,8 @@ class TimedGame : public StarterKit::Game {
     for (auto& scene : StarterKit::BuildLineUp()) {
       // Special scenes choose their actors themselves: timed as a whole.
       const bool measured = only.empty() || only.contains(scene->Name());
-      if (per_actor && measured && typeid(*scene) == typeid(Scene) && scene->Timer())
+      const Scene& built = *scene;
+      if (per_actor && measured && typeid(built) == typeid(Scene) && scene->Timer())
         AddScene(std::make_shared<TimedScene>(std::move(scene), by_actor));
       else
         AddScene(std::move(scene));

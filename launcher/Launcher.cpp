@@ -12,7 +12,20 @@ namespace Launcher {
 
 char** mono_options = nullptr;
 
+namespace {
+
+// Frees the options of an earlier read, so that reading them again leaks nothing.
+void ForgetOptions() {
+  if (!mono_options) return;
+  for (char** option = mono_options; *option; ++option) delete[] *option;
+  delete[] mono_options;
+  mono_options = nullptr;
+}
+
+}  // namespace
+
 int count_mono_options_args() {
+  ForgetOptions();
   const char* e = std::getenv("MONO_BUNDLED_OPTIONS");
   if (!e) return 0;
 
@@ -100,7 +113,9 @@ int Main(int argc, char** argv, const CompressedAssembly* const* records) {
   int k = 0;
   char** vector = ComposeArguments(argc, argv, n, k);
   mono_mkbundle_init(records);
-  return Runtime::RunMain(k, vector);
+  const int status = Runtime::RunMain(k, vector);
+  delete[] vector;
+  return status;
 }
 
 }  // namespace Launcher

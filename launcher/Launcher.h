@@ -21,7 +21,7 @@ extern char** mono_options;
 
 // Reads MONO_BUNDLED_OPTIONS into mono_options, split at every single space
 // (0x20 only; no quoting): n spaces give n + 1 options, empty ones included.
-// Returns the number of options.
+// Returns the number of options. A second read frees the first one's options.
 int count_mono_options_args();
 
 // The runtime's vector: argv[0], the n options of mono_options, image_name,

@@ -10,6 +10,9 @@ packages=(
   libcairo2-dev libfreetype-dev libmp3lame-dev libstk-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
+  # The sanitizer build and the fuzz targets: clang with its sanitizer and
+  # libFuzzer runtimes, and the symbolizer that puts names in their reports.
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -6,12 +6,11 @@
 
 #include "show/Synch.h"
 
-SynchCapture::SynchCapture(bool add_to_existing, const std::string& existing_file)
-    : add_to_existing(add_to_existing) {
+SynchCapture::SynchCapture(bool add_to_existing, const std::string& existing_file) {
   if (add_to_existing) StartFrom(Synch::LoadTimeFile(existing_file));
 }
 
-SynchCapture::SynchCapture(const SynchTimes& existing) : add_to_existing(true) { StartFrom(existing); }
+SynchCapture::SynchCapture(const SynchTimes& existing) { StartFrom(existing); }
 
 void SynchCapture::StartFrom(const SynchTimes& existing) {
   synchpoints = existing;

@@ -41,6 +41,5 @@ class SynchCapture {
 
   Platform::Stopwatch stopwatch;
   SynchTimes synchpoints;
-  bool add_to_existing;
   std::int32_t next_id = 0;
 };

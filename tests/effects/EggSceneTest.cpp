@@ -54,8 +54,6 @@ class SignStandIn : public Actor {
 
 // Off the beat: 416 ms apart, half a period from the beat windows.
 constexpr std::int64_t off_beat = ActorTimer::beat_period_ms;
-// Inside a beat window: 208 ms after a multiple of 416, +-17.
-constexpr std::int64_t on_beat = 208;
 
 class EggSceneTest : public TestSupport::MeshEffectTest {
  protected:
