@@ -13,9 +13,9 @@
 namespace Fuzz {
 
 // The name the input is carried under.
-inline constexpr const char* kInputName = "fuzz-input/input";
+inline constexpr const char* input_name = "fuzz-input/input";
 
-// Carries the bytes under kInputName, with the given files beside it, as the
+// Carries the bytes under input_name, with the given files beside it, as the
 // only carried files. Nothing is copied: the bytes must outlive the reading.
 void CarryInput(const std::uint8_t* data, std::size_t size, std::initializer_list<Platform::BundledFile> beside = {});
 

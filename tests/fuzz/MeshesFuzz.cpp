@@ -10,8 +10,7 @@
 
 #include "FuzzInput.h"
 #include "platform/Window.h"
-#include "toolkit/vbo/VertexBufferObjectILVN.h"
-#include "toolkit/vbo/VertexBufferObjectILVNT.h"
+#include "toolkit/vbo/VertexBufferObjectIL.h"
 #include "toolkit/vbo/VertexBufferObjectSep.h"
 
 namespace {
@@ -21,7 +20,7 @@ template <class Loader, class... Args>
 void LoadAndUpload(GLenum mode, Args... args) {
   Loader vbo(args...);
   vbo.DrawFacesAs(mode);
-  vbo.LoadFromFile(Fuzz::kInputName, true);
+  vbo.LoadFromFile(Fuzz::input_name, true);
   vbo.Delete();
 }
 
@@ -35,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return std::make_unique<Platform::Window>(s);
   }();
   Fuzz::CarryInput(data, size);
-  static constexpr GLenum kModes[] = {GL_TRIANGLES, GL_QUADS, GL_POINTS};
-  const GLenum mode = kModes[size % 3];
+  static constexpr GLenum modes[] = {GL_TRIANGLES, GL_QUADS, GL_POINTS};
+  const GLenum mode = modes[size % 3];
   LoadAndUpload<VBO::VertexBufferObjectSep>(mode, "V3N3T2", GL_STATIC_DRAW);
   LoadAndUpload<VBO::VertexBufferObjectILVNT>(mode, GL_STATIC_DRAW, true);
   LoadAndUpload<VBO::VertexBufferObjectILVN>(mode, GL_STATIC_DRAW, true);

@@ -22,7 +22,7 @@ const std::string& Marks() {
   return marks;
 }
 
-const std::vector<std::string> kSceneNames = {"rariru", "storgiraff", "nova",    "greetings",
+const std::vector<std::string> scene_names = {"rariru", "storgiraff", "nova",    "greetings",
                                               "ninja",  "egg",        "credits", "stop"};
 
 }  // namespace
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    {{"fuzz-input/marks", reinterpret_cast<const unsigned char*>(marks.data()),
                      static_cast<std::uint32_t>(marks.size())}});
   Synch synch;
-  synch.LoadSynchFiles("fuzz-input/marks", Fuzz::kInputName, kSceneNames);
+  synch.LoadSynchFiles("fuzz-input/marks", Fuzz::input_name, scene_names);
   Platform::ManualClock clock;
   synch.UseClock(clock);
   synch.Start();

@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Fuzz::CarryInput(data, size);
-  Effects::ReadSignText(Fuzz::kInputName);
+  Effects::ReadSignText(Fuzz::input_name);
   return 0;
 }

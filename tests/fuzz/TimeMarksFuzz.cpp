@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Fuzz::CarryInput(data, size);
-  const SynchTimes times = Synch::LoadTimeFile(Fuzz::kInputName);
+  const SynchTimes times = Synch::LoadTimeFile(Fuzz::input_name);
   for (const auto& mark : times.InOrder())
     if (times.Find(mark->SpID()) != mark) std::abort();
   return 0;
