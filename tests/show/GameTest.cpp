@@ -284,8 +284,10 @@ TEST_F(GameFixture, MissingMusicChangesNoSceneChangeTime) {
     TestSupport::DiskAudio audio(dir.Path() / (std::string(name) + ".raw"));
     RecordingGame game(windowed);
     Run run;
-    for (const auto& actor : {game.first, game.second})
-      actor->on_update = [&game, &run, actor](int) {
+    // The actor is held by a plain pointer: a shared one kept in its own
+    // callback would keep it alive for good.
+    for (const auto& held : {game.first, game.second})
+      held->on_update = [&game, &run, actor = held.get()](int) {
         const auto& call = actor->updates.back();
         const std::string entry = call.scene + " " + std::to_string(call.cue);
         if (run.entries.empty() || run.entries.back() != entry) run.entries.push_back(entry);
