@@ -54,7 +54,7 @@ struct Stream {
 
 struct Device {
   SDL_AudioDeviceID id = 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec obtained{};  // the format the device opened with
   std::map<std::uint32_t, std::unique_ptr<Stream>> streams;
   std::uint32_t next_handle = 1;
   int last_error = OK;
@@ -185,9 +185,9 @@ bool Init(int device, int frequency, std::uintptr_t) {
   want.channels = 2;
   want.samples = 2048;
   want.callback = Mix;
-  d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &d.spec, 0);
+  d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &d.obtained, 0);
   if (d.id == 0) return Fail(ERROR_DEVICE);
-  if (d.spec.format != AUDIO_S16SYS) {  // we mix signed 16-bit only
+  if (d.obtained.format != AUDIO_S16SYS) {  // we mix signed 16-bit only
     SDL_CloseAudioDevice(d.id);
     d.id = 0;
     return Fail(ERROR_DEVICE);
@@ -202,7 +202,7 @@ std::uint32_t StreamCreateFile(const std::string& file_name) {
   auto s = std::make_unique<Stream>();
   if (int error = OpenDecoder(s->decoder, file_name); error != OK) return Fail(error), 0;
   s->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(s->decoder.channels),
-                                    static_cast<int>(s->decoder.rate), d.spec.format, d.spec.channels, d.spec.freq);
+                                    static_cast<int>(s->decoder.rate), d.obtained.format, d.obtained.channels, d.obtained.freq);
   if (!s->converter) return Fail(ERROR_FILEFORM), 0;
 
   SDL_LockAudioDevice(d.id);
