@@ -143,6 +143,9 @@ int main() {
                            Utils::SharedData::blink_screen_near_cells_vert};
   Utils::SharedData::AddShader(Utils::FBO::blink_lit_cells_pass, Build(lit_cells));
   Utils::SharedData::AddShader(Utils::FBO::blink_near_cells_pass, Build(near_cells));
+  const Pass dark_cells = {"blink_screen_dark_cells", Utils::SharedData::blink_screen_dark_cells_frag,
+                           Utils::SharedData::blink_screen_dark_cells_vert};
+  Utils::SharedData::AddShader(Utils::FBO::blink_dark_cells_pass, Build(dark_cells));
   const double nothing_black = measure("glow, two, all lit", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
   for (int y = 0; y < screen_height; ++y)
     for (int x = 0; x < screen_width; ++x)

@@ -100,21 +100,15 @@ void main() {
 // picture up and down and 16 columns to the left (11 to the right); where all
 // of them read transparent black, the sum is exactly 0 and the taps can be
 // skipped (on a software renderer they are the whole cost of a flash frame,
-// and most of a flash frame is black). `near_cells` holds, for each 16 x 16
-// cell of the picture, the largest value of the cells up to two rows of cells
-// and one column of cells away: the footprint of every pixel in the cell. 0
-// there means "skip". The taps
-// run as a loop of 0 or n rounds: a renderer that shades pixels in groups
-// leaves the loop as soon as no pixel of the group wants another round.
-#define FOOTPRINT_LIT                                                                   \
-  "uniform sampler2D near_cells;\n"                                                     \
-  "uniform bool skip_dark;\n"                                                           \
-  "\n"                                                                                  \
-  "bool FootprintLit(ivec2 texel) {\n"                                                  \
-  "  if (!skip_dark) return true;\n"                                                    \
-  "  ivec2 last = textureSize(near_cells, 0) - 1;\n"                                    \
-  "  return texelFetch(near_cells, clamp(texel / 16, ivec2(0), last), 0).r > 0.0;\n"    \
-  "}\n"
+// and most of a flash frame is black). The picture is cut into 16 x 16
+// cells: `lit_cells` holds each cell's largest value, and the near-cells pass
+// spreads it over the cells `reach` away (columns, rows), so that a 0 left
+// there means the whole footprint of the cell's pixels is black.
+//
+// The glow's passes then draw the quad cell by cell (one instance a cell) and
+// each cell goes to the program it needs: a shader that must decide per
+// pixel whether to gather runs its taps under a mask and pays for them
+// nearly everywhere, while a cell that is not drawn costs nothing.
 
 // The largest channel of each 16 x 16 cell of the picture, one texel a cell.
 const char* const SharedData::blink_screen_lit_cells_vert = screen_pass_vert;
@@ -134,10 +128,11 @@ void main() {
 }
 )";
 
-// The largest of the cells up to two rows and one column away from each cell.
+// The largest of the cells up to `reach` columns and rows away from each cell.
 const char* const SharedData::blink_screen_near_cells_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_near_cells_frag = R"(#version 150
 uniform sampler2D lit_cells;
+uniform ivec2 reach;
 
 out vec4 color;
 
@@ -145,10 +140,38 @@ void main() {
   ivec2 last = textureSize(lit_cells, 0) - 1;
   ivec2 cell = ivec2(gl_FragCoord.xy);
   float m = 0.0;
-  for (int y = -2; y <= 2; ++y)
-    for (int x = -1; x <= 1; ++x)
+  for (int y = -reach.y; y <= reach.y; ++y)
+    for (int x = -reach.x; x <= reach.x; ++x)
       m = max(m, texelFetch(lit_cells, clamp(cell + ivec2(x, y), ivec2(0), last), 0).r);
   color = vec4(m);
+}
+)";
+
+// One cell of the screen quad per instance, drawn where the cell's value in
+// `near_cells` is above 0 when `lit` is set, where it is 0 otherwise; the
+// corners and texture coordinates are those of the whole quad's, cut at the
+// cell's edges, so neighbouring cells share their edges and every pixel is
+// drawn once. Unmapped, one instance is the whole quad.
+constexpr const char* cells_pass_vert = R"(#version 150
+uniform mat4 modelview;
+uniform mat4 projection;
+uniform vec2 quad_half;   // half the quad's size, as the full-screen quad has it
+uniform ivec2 cells;      // cells across and up the picture
+uniform vec2 cell_span;   // one cell's size in texture coordinates
+uniform sampler2D near_cells;
+uniform bool mapped;
+uniform bool lit;
+
+in vec2 vPosition;  // the corner within the cell: 0 or 1 each way
+
+out vec2 texcoord;
+
+void main() {
+  ivec2 cell = ivec2(gl_InstanceID % cells.x, gl_InstanceID / cells.x);
+  bool cell_lit = !mapped || texelFetch(near_cells, cell, 0).r > 0.0;
+  texcoord = min((vec2(cell) + vPosition) * cell_span, vec2(1.0));
+  gl_Position = projection * modelview * vec4((texcoord * 2.0 - 1.0) * quad_half, 0.0, 1.0);
+  if (cell_lit != lit) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // all four corners off screen: nothing drawn
 }
 )";
 
@@ -160,35 +183,33 @@ void main() {
 // The first pass writes the column sums into a float target that has the
 // picture's width and the screen's height: its pixel (x, y) holds the sum for
 // column x at the texture coordinate t that the screen's row y samples, so the
-// quad is drawn exactly as the final pass draws it.
-const char* const SharedData::blink_screen_vertical_vert = screen_pass_vert;
+// quad is drawn exactly as the final pass draws it. Only cells with something
+// above or below them are drawn; the rest of the target is cleared to 0.
+const char* const SharedData::blink_screen_vertical_vert = cells_pass_vert;
 const char* const SharedData::blink_screen_vertical_frag = R"(#version 150
 uniform sampler2D rendered_texture;
-)" FOOTPRINT_LIT R"(
+
 in vec2 texcoord;
 
 out vec4 color;
 
 void main() {
-  ivec2 size = textureSize(rendered_texture, 0);
-  float s = gl_FragCoord.x / float(size.x);
-  ivec2 texel = ivec2(int(gl_FragCoord.x), int(texcoord.t * float(size.y)));
-  int taps = FootprintLit(texel) ? 16 : 0;
+  float s = gl_FragCoord.x / float(textureSize(rendered_texture, 0).x);
   vec4 sum = vec4(0.0);
-  for (int i = 0; i < taps; ++i)
-    sum += texture(rendered_texture, vec2(s, texcoord.t + float(i - 8) * 0.004));
+  for (int i = -8; i < 8; ++i)
+    sum += texture(rendered_texture, vec2(s, texcoord.t + float(i) * 0.004));
   color = sum * 0.25;
 }
 )";
 
-// The second pass: the column sums from unit 1, read on this fragment's own
-// row of them (`first_row` is the screen row where they start), the picture
-// itself from unit 0 for the centre sample; then the square, the threshold
-// on the centre's red and the flash, as in the single pass.
-const char* const SharedData::blink_screen_horizontal_vert = screen_pass_vert;
+// The second pass, over the cells with something around them: the column
+// sums from unit 1, read on this fragment's own row of them (`first_row` is
+// the screen row where they start), the picture itself from unit 0 for the
+// centre sample; then the square, the threshold on the centre's red and the
+// flash, as in the single pass.
+const char* const SharedData::blink_screen_horizontal_vert = cells_pass_vert;
 const char* const SharedData::blink_screen_horizontal_frag = R"(#version 150
 uniform sampler2D rendered_texture;
-)" FOOTPRINT_LIT R"(
 uniform sampler2D column_sums;
 uniform float first_row;
 uniform float brightness;
@@ -199,17 +220,31 @@ out vec4 color;
 
 void main() {
   float t = (gl_FragCoord.y - first_row) / float(textureSize(column_sums, 0).y);
-  int taps = FootprintLit(ivec2(texcoord * vec2(textureSize(rendered_texture, 0)))) ? 6 : 0;
   vec4 sum = vec4(0.0);
-  for (int j = 0; j < taps; ++j)
-    sum += texture(column_sums, vec2(texcoord.s + float(j - 3) * 0.004, t));
+  for (int j = -3; j < 3; ++j)
+    sum += texture(column_sums, vec2(texcoord.s + float(j) * 0.004, t));
   vec4 c = texture(rendered_texture, texcoord);
   float k = c.r < 0.3 ? 0.012 : (c.r < 0.5 ? 0.009 : 0.0075);
   color = sum * sum * k + c;
   color = color + vec4(brightness, brightness, brightness, 0.0);
 }
 )";
-#undef FOOTPRINT_LIT
+
+// ... and over the cells with nothing around them: the glow is 0 there, the
+// pixel is the picture lifted by the flash.
+const char* const SharedData::blink_screen_dark_cells_vert = cells_pass_vert;
+const char* const SharedData::blink_screen_dark_cells_frag = R"(#version 150
+uniform sampler2D rendered_texture;
+uniform float brightness;
+
+in vec2 texcoord;
+
+out vec4 color;
+
+void main() {
+  color = texture(rendered_texture, texcoord) + vec4(brightness, brightness, brightness, 0.0);
+}
+)";
 
 // Grid points go through untouched; the geometry stage transforms what it emits.
 // vColor carries the field record: gradient in xyz, field value in w.

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "toolkit/GLError.h"
 #include "toolkit/ShaderProgram.h"
@@ -26,6 +27,9 @@ constexpr GLenum column_sums_unit = GL_TEXTURE1;
 // The black places' cells: as many pixels a side as the glow's sources assume.
 constexpr int cell_size = 16;
 constexpr GLenum cells_unit = GL_TEXTURE2;
+// How far a pixel's taps reach, in cells (columns, rows): 16 columns to the
+// left, 24 rows up and down.
+constexpr glm::ivec2 near_cells_reach(1, 2);
 
 }  // namespace
 
@@ -215,10 +219,56 @@ bool FBO::ColumnSumsFor(int rows) {
 bool FBO::DarkCellsMapped() {
   if (cell_targets_refused) return false;
   const int w = (width + cell_size - 1) / cell_size, h = (height + cell_size - 1) / cell_size;
-  if (MakeTarget(lit_cells, GL_R8, w, h, "glow lit cells") && MakeTarget(near_cells, GL_R8, w, h, "glow near cells"))
+  if (MakeTarget(lit_cells, GL_R8, w, h, "glow lit cells") && MakeTarget(near_cells, GL_R8, w, h, "glow near cells") &&
+      MakeTarget(column_near_cells, GL_R8, w, h, "glow column near cells"))
     return true;
   cell_targets_refused = true;  // the glow gathers everywhere from now on
   return false;
+}
+
+void FBO::DrawCells(const ShaderProgram& shader, const Target* map, bool lit) {
+  if (!map && !lit) return;
+  if (cell_corners == 0) {
+    const GLfloat corners[] = {0, 0, 1, 0, 0, 1, 1, 1};  // one triangle strip
+    GLint previous = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
+    glGenBuffers(1, &cell_corners);
+    glBindBuffer(GL_ARRAY_BUFFER, cell_corners);
+    TexLib::TexUtil::LabelObject(GL_BUFFER, cell_corners, "glow cell corners");
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
+  }
+  const glm::ivec2 cells = map ? glm::ivec2(map->width, map->height) : glm::ivec2(1, 1);
+  const glm::vec2 cell_span = map ? glm::vec2(float(cell_size) / float(width), float(cell_size) / float(height))
+                                  : glm::vec2(1.0f, 1.0f);
+  InScreenFrame([&] {
+    glm::mat4 modelview(1.0f), projection(1.0f);
+    glGetFloatv(GL_MODELVIEW_MATRIX, glm::value_ptr(modelview));
+    glGetFloatv(GL_PROJECTION_MATRIX, glm::value_ptr(projection));
+    shader.Use();
+    shader.SetUniform("modelview", modelview);
+    shader.SetUniform("projection", projection);
+    shader.SetUniform("quad_half", glm::vec2(float(width) / 2, float(height) / 2));
+    shader.SetUniform("cells", cells);
+    shader.SetUniform("cell_span", cell_span);
+    shader.SetUniform("near_cells", GLint{cells_unit - GL_TEXTURE0});
+    shader.SetUniform("mapped", GLint{map != nullptr});
+    shader.SetUniform("lit", GLint{lit});
+    if (map) {
+      glActiveTexture(cells_unit);
+      glBindTexture(GL_TEXTURE_2D, map->tex);
+      glActiveTexture(GL_TEXTURE0);
+    }
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    GLint previous = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
+    glBindBuffer(GL_ARRAY_BUFFER, cell_corners);
+    glVertexAttribPointer(position_attrib, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(position_attrib);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, cells.x * cells.y);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
+    glPopClientAttrib();
+  });
 }
 
 void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
@@ -251,7 +301,9 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   // Where the picture is black far enough around, there is nothing to gather.
   const auto lit = SharedData::GetShader(blink_lit_cells_pass);
   const auto near = SharedData::GetShader(blink_near_cells_pass);
-  const bool skip_dark = lit && near && lit->IsLinked() && near->IsLinked() && DarkCellsMapped();
+  const auto dark = SharedData::GetShader(blink_dark_cells_pass);
+  const bool skip_dark = lit && near && dark && lit->IsLinked() && near->IsLinked() && dark->IsLinked() &&
+                         DarkCellsMapped();
   if (skip_dark) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, lit_cells.fbo);
     glViewport(0, 0, lit_cells.width, lit_cells.height);
@@ -259,25 +311,30 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
     lit->SetUniform("rendered_texture", GLint{0});
     DrawFramebuffer(*lit);
 
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, near_cells.fbo);
     near->Use();
     near->SetUniform("lit_cells", GLint{cells_unit - GL_TEXTURE0});
     glActiveTexture(cells_unit);
     glBindTexture(GL_TEXTURE_2D, lit_cells.tex);
-      DrawFramebuffer(*near);
-    glBindTexture(GL_TEXTURE_2D, near_cells.tex);  // stays for the two glow passes
     glActiveTexture(GL_TEXTURE0);
+    for (auto [target, reach] : {std::pair{&near_cells, glm::ivec2(near_cells_reach)},
+                                 std::pair{&column_near_cells, glm::ivec2(0, near_cells_reach.y)}}) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->fbo);
+      near->SetUniform("reach", reach);
+      DrawFramebuffer(*near);
+    }
   }
 
   // Vertical: the column sums into the float target, whose rows are the
-  // viewport's rows.
+  // viewport's rows; 0 wherever a column has nothing above or below.
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, column_sums.fbo);
   glViewport(0, 0, column_sums.width, column_sums.height);
+  if (skip_dark) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   vertical->Use();
   vertical->SetUniform("rendered_texture", GLint{0});
-  vertical->SetUniform("near_cells", GLint{cells_unit - GL_TEXTURE0});
-  vertical->SetUniform("skip_dark", GLint{skip_dark});
-  DrawFramebuffer(*vertical);
+  DrawCells(*vertical, skip_dark ? &column_near_cells : nullptr, true);
   glPopAttrib();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
 
@@ -285,20 +342,24 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   horizontal->Use();
   horizontal->SetUniform("rendered_texture", GLint{0});
   horizontal->SetUniform("column_sums", GLint{column_sums_unit - GL_TEXTURE0});
-  horizontal->SetUniform("near_cells", GLint{cells_unit - GL_TEXTURE0});
-  horizontal->SetUniform("skip_dark", GLint{skip_dark});
   horizontal->SetUniform("first_row", static_cast<GLfloat>(viewport[1]));
   horizontal->SetUniform("brightness", brightness);
   glActiveTexture(column_sums_unit);
   glBindTexture(GL_TEXTURE_2D, column_sums.tex);
   glActiveTexture(GL_TEXTURE0);
-  DrawFramebuffer(*horizontal);
+  DrawCells(*horizontal, skip_dark ? &near_cells : nullptr, true);
+  if (skip_dark) {
+    dark->Use();
+    dark->SetUniform("rendered_texture", GLint{0});
+    dark->SetUniform("brightness", brightness);
+    DrawCells(*dark, &near_cells, false);
+  }
   for (GLenum unit : {column_sums_unit, cells_unit}) {
     glActiveTexture(unit);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
   UnbindColorTexture();  // unit 0 active again
-  horizontal->DontUse();
+  horizontal->DontUse();  // or the dark cells' program: none in use
 }
 
 void FBO::DrawTexturedQuad(const Texture& tex) const {

@@ -35,9 +35,11 @@ class FBO {
   // Registry names of the two-pass form of "blink_screen".
   static constexpr const char* blink_vertical_pass = "blink_screen_vertical";
   static constexpr const char* blink_horizontal_pass = "blink_screen_horizontal";
-  // Registry names of the two small passes that let it skip black places.
+  // Registry names of the passes that let it skip black places: two small
+  // ones that map them, and the second pass's program for them.
   static constexpr const char* blink_lit_cells_pass = "blink_screen_lit_cells";
   static constexpr const char* blink_near_cells_pass = "blink_screen_near_cells";
+  static constexpr const char* blink_dark_cells_pass = "blink_screen_dark_cells";
 
   // The attribute slots of a screen pass: DrawFramebuffer(shader) sends each
   // corner's texture coordinate on texcoord_attrib, then its position on
@@ -125,8 +127,13 @@ class FBO {
   // when this GL cannot render to it.
   bool ColumnSumsFor(int rows);
   // The cell maps of the black places (see the glow's sources); false
-  // without their programs or targets, and the glow then gathers everywhere.
+  // without their targets, and the glow then gathers everywhere.
   bool DarkCellsMapped();
+  // The quad through `shader` cell by cell, the cells whose value in `map`
+  // is above 0 (`lit`) or those where it is 0; with no map, the whole quad
+  // as one cell when `lit`, nothing otherwise. Sets the frame's uniforms as
+  // DrawFramebuffer does; the caller binds the textures.
+  void DrawCells(const ShaderProgram& shader, const Target* map, bool lit);
 
   std::unique_ptr<DepthTexture> depth_tex;
   std::unique_ptr<ColorTexture> color_tex;
@@ -140,7 +147,9 @@ class FBO {
   // first glow.
   Target column_sums;
   Target lit_cells;
-  Target near_cells;
+  Target near_cells;          // the cells near enough across and up: the second pass
+  Target column_near_cells;   // the cells near enough up and down: the first pass
+  GLuint cell_corners = 0;    // the corners of a cell, for DrawCells
   bool float_target_refused = false;
   bool cell_targets_refused = false;
   bool blink_in_two_passes = false;
