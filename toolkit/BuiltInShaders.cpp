@@ -105,10 +105,10 @@ void main() {
 // spreads it over the cells `reach` away (columns, rows), so that a 0 left
 // there means the whole footprint of the cell's pixels is black.
 //
-// The glow's passes then draw the quad cell by cell (one instance a cell) and
-// each cell goes to the program it needs: a shader that must decide per
-// pixel whether to gather runs its taps under a mask and pays for them
-// nearly everywhere, while a cell that is not drawn costs nothing.
+// The glow's passes then draw the quad in parts, each through the program
+// it needs: a shader that decides per pixel whether to gather runs its taps
+// under a mask and pays for them nearly everywhere, while a part of the
+// screen that is not drawn costs nothing.
 
 // The largest channel of each 16 x 16 cell of the picture, one texel a cell.
 const char* const SharedData::blink_screen_lit_cells_vert = screen_pass_vert;
@@ -147,34 +147,6 @@ void main() {
 }
 )";
 
-// One cell of the screen quad per instance, drawn where the cell's value in
-// `near_cells` is above 0 when `lit` is set, where it is 0 otherwise; the
-// corners and texture coordinates are those of the whole quad's, cut at the
-// cell's edges, so neighbouring cells share their edges and every pixel is
-// drawn once. Unmapped, one instance is the whole quad.
-constexpr const char* cells_pass_vert = R"(#version 150
-uniform mat4 modelview;
-uniform mat4 projection;
-uniform vec2 quad_half;   // half the quad's size, as the full-screen quad has it
-uniform ivec2 cells;      // cells across and up the picture
-uniform vec2 cell_span;   // one cell's size in texture coordinates
-uniform sampler2D near_cells;
-uniform bool mapped;
-uniform bool lit;
-
-in vec2 vPosition;  // the corner within the cell: 0 or 1 each way
-
-out vec2 texcoord;
-
-void main() {
-  ivec2 cell = ivec2(gl_InstanceID % cells.x, gl_InstanceID / cells.x);
-  bool cell_lit = !mapped || texelFetch(near_cells, cell, 0).r > 0.0;
-  texcoord = min((vec2(cell) + vPosition) * cell_span, vec2(1.0));
-  gl_Position = projection * modelview * vec4((texcoord * 2.0 - 1.0) * quad_half, 0.0, 1.0);
-  if (cell_lit != lit) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // all four corners off screen: nothing drawn
-}
-)";
-
 // The same glow in two passes. Bilinear filtering is separable, so the 16 x 6
 // grid of samples above equals 16 vertical samples taken at each column's
 // centre (linear in t only), then 6 horizontal samples of those column sums
@@ -183,9 +155,10 @@ void main() {
 // The first pass writes the column sums into a float target that has the
 // picture's width and the screen's height: its pixel (x, y) holds the sum for
 // column x at the texture coordinate t that the screen's row y samples, so the
-// quad is drawn exactly as the final pass draws it. Only cells with something
-// above or below them are drawn; the rest of the target is cleared to 0.
-const char* const SharedData::blink_screen_vertical_vert = cells_pass_vert;
+// quad is drawn exactly as the final pass draws it. Only the cells with
+// something above or below them are drawn; the rest of the target is
+// cleared to 0.
+const char* const SharedData::blink_screen_vertical_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_vertical_frag = R"(#version 150
 uniform sampler2D rendered_texture;
 
@@ -207,7 +180,7 @@ void main() {
 // the screen row where they start), the picture itself from unit 0 for the
 // centre sample; then the square, the threshold on the centre's red and the
 // flash, as in the single pass.
-const char* const SharedData::blink_screen_horizontal_vert = cells_pass_vert;
+const char* const SharedData::blink_screen_horizontal_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_horizontal_frag = R"(#version 150
 uniform sampler2D rendered_texture;
 uniform sampler2D column_sums;
@@ -232,7 +205,7 @@ void main() {
 
 // ... and over the cells with nothing around them: the glow is 0 there, the
 // pixel is the picture lifted by the flash.
-const char* const SharedData::blink_screen_dark_cells_vert = cells_pass_vert;
+const char* const SharedData::blink_screen_dark_cells_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_dark_cells_frag = R"(#version 150
 uniform sampler2D rendered_texture;
 uniform float brightness;

@@ -1,5 +1,7 @@
 #include "toolkit/FBO.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
@@ -226,21 +228,57 @@ bool FBO::DarkCellsMapped() {
   return false;
 }
 
-void FBO::DrawCells(const ShaderProgram& shader, const Target* map, bool lit) {
-  if (!map && !lit) return;
-  if (cell_corners == 0) {
-    const GLfloat corners[] = {0, 0, 1, 0, 0, 1, 1, 1};  // one triangle strip
-    GLint previous = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
-    glGenBuffers(1, &cell_corners);
-    glBindBuffer(GL_ARRAY_BUFFER, cell_corners);
-    TexLib::TexUtil::LabelObject(GL_BUFFER, cell_corners, "glow cell corners");
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
+std::vector<FBO::QuadPart> FBO::CellParts(const Target& map, bool lit) const {
+  std::vector<std::uint8_t> cells(static_cast<size_t>(map.width) * map.height);
+  GLint previous_read = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, map.fbo);
+  glReadPixels(0, 0, map.width, map.height, GL_RED, GL_UNSIGNED_BYTE, cells.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
+  glPopClientAttrib();
+
+  // Runs of wanted cells, row by row; a run with the same ends as one on the
+  // row below grows that one upwards.
+  struct Run {
+    int x0, x1, y0, y1;  // cells [x0, x1) x [y0, y1)
+  };
+  std::vector<Run> done, open, next;
+  for (int y = 0; y < map.height; ++y) {
+    next.clear();
+    for (int x = 0; x < map.width;) {
+      if ((cells[static_cast<size_t>(y) * map.width + x] > 0) != lit) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < map.width && (cells[static_cast<size_t>(y) * map.width + end] > 0) == lit) ++end;
+      next.push_back({x, end, y, y + 1});
+      x = end;
+    }
+    for (Run& run : next)
+      for (Run& below : open)
+        if (below.x0 == run.x0 && below.x1 == run.x1) {
+          run.y0 = below.y0;
+          below.x1 = below.x0;  // taken over
+        }
+    for (const Run& below : open)
+      if (below.x1 > below.x0) done.push_back(below);
+    std::swap(open, next);
   }
-  const glm::ivec2 cells = map ? glm::ivec2(map->width, map->height) : glm::ivec2(1, 1);
-  const glm::vec2 cell_span = map ? glm::vec2(float(cell_size) / float(width), float(cell_size) / float(height))
-                                  : glm::vec2(1.0f, 1.0f);
+  done.insert(done.end(), open.begin(), open.end());
+
+  std::vector<QuadPart> parts;
+  parts.reserve(done.size());
+  const float cell_s = static_cast<float>(cell_size) / static_cast<float>(width);
+  const float cell_t = static_cast<float>(cell_size) / static_cast<float>(height);
+  for (const Run& r : done)
+    parts.push_back({r.x0 * cell_s, r.y0 * cell_t, std::min(1.0f, r.x1 * cell_s), std::min(1.0f, r.y1 * cell_t)});
+  return parts;
+}
+
+void FBO::DrawQuadParts(const ShaderProgram& shader, const std::vector<QuadPart>& parts) const {
   InScreenFrame([&] {
     glm::mat4 modelview(1.0f), projection(1.0f);
     glGetFloatv(GL_MODELVIEW_MATRIX, glm::value_ptr(modelview));
@@ -248,26 +286,22 @@ void FBO::DrawCells(const ShaderProgram& shader, const Target* map, bool lit) {
     shader.Use();
     shader.SetUniform("modelview", modelview);
     shader.SetUniform("projection", projection);
-    shader.SetUniform("quad_half", glm::vec2(float(width) / 2, float(height) / 2));
-    shader.SetUniform("cells", cells);
-    shader.SetUniform("cell_span", cell_span);
-    shader.SetUniform("near_cells", GLint{cells_unit - GL_TEXTURE0});
-    shader.SetUniform("mapped", GLint{map != nullptr});
-    shader.SetUniform("lit", GLint{lit});
-    if (map) {
-      glActiveTexture(cells_unit);
-      glBindTexture(GL_TEXTURE_2D, map->tex);
-      glActiveTexture(GL_TEXTURE0);
+
+    // The whole quad's corners and texture coordinates, cut at each part's
+    // edges; neighbouring parts share their edges exactly.
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    auto corner = [&](float s, float t) {
+      glVertexAttrib2f(texcoord_attrib, s, t);
+      glVertexAttrib3f(position_attrib, (s - 0.5f) * w, (t - 0.5f) * h, 0);
+    };
+    glBegin(GL_QUADS);
+    for (const QuadPart& p : parts) {
+      corner(p.s0, p.t0);
+      corner(p.s1, p.t0);
+      corner(p.s1, p.t1);
+      corner(p.s0, p.t1);
     }
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    GLint previous = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
-    glBindBuffer(GL_ARRAY_BUFFER, cell_corners);
-    glVertexAttribPointer(position_attrib, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(position_attrib);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, cells.x * cells.y);
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
-    glPopClientAttrib();
+    glEnd();
   });
 }
 
@@ -326,6 +360,7 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
 
   // Vertical: the column sums into the float target, whose rows are the
   // viewport's rows; 0 wherever a column has nothing above or below.
+  const std::vector<QuadPart> whole = {{0.0f, 0.0f, 1.0f, 1.0f}};
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, column_sums.fbo);
   glViewport(0, 0, column_sums.width, column_sums.height);
   if (skip_dark) {
@@ -334,7 +369,7 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   }
   vertical->Use();
   vertical->SetUniform("rendered_texture", GLint{0});
-  DrawCells(*vertical, skip_dark ? &column_near_cells : nullptr, true);
+  DrawQuadParts(*vertical, skip_dark ? CellParts(column_near_cells, true) : whole);
   glPopAttrib();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
 
@@ -347,12 +382,12 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   glActiveTexture(column_sums_unit);
   glBindTexture(GL_TEXTURE_2D, column_sums.tex);
   glActiveTexture(GL_TEXTURE0);
-  DrawCells(*horizontal, skip_dark ? &near_cells : nullptr, true);
+  DrawQuadParts(*horizontal, skip_dark ? CellParts(near_cells, true) : whole);
   if (skip_dark) {
     dark->Use();
     dark->SetUniform("rendered_texture", GLint{0});
     dark->SetUniform("brightness", brightness);
-    DrawCells(*dark, &near_cells, false);
+    DrawQuadParts(*dark, CellParts(near_cells, false));
   }
   for (GLenum unit : {column_sums_unit, cells_unit}) {
     glActiveTexture(unit);

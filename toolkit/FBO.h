@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/ColorTexture.h"
 #include "toolkit/DepthTexture.h"
@@ -129,11 +130,20 @@ class FBO {
   // The cell maps of the black places (see the glow's sources); false
   // without their targets, and the glow then gathers everywhere.
   bool DarkCellsMapped();
-  // The quad through `shader` cell by cell, the cells whose value in `map`
-  // is above 0 (`lit`) or those where it is 0; with no map, the whole quad
-  // as one cell when `lit`, nothing otherwise. Sets the frame's uniforms as
-  // DrawFramebuffer does; the caller binds the textures.
-  void DrawCells(const ShaderProgram& shader, const Target* map, bool lit);
+  // A part of the full-screen quad, in texture coordinates.
+  struct QuadPart {
+    float s0, t0, s1, t1;
+  };
+  // The parts of the quad that cover the cells of `map` that are lit (above
+  // 0) or, with `lit` false, dark; the map is read back from the GL. Whole
+  // rows of cells are one part, and a run of cells repeated on the rows
+  // above joins it: few and large parts, which a software renderer fills
+  // far faster than many small ones.
+  std::vector<QuadPart> CellParts(const Target& map, bool lit) const;
+  // The given parts of the full-screen quad through `shader`, each as the
+  // whole quad would draw that part of it (DrawFramebuffer's positions,
+  // texture coordinates and uniforms).
+  void DrawQuadParts(const ShaderProgram& shader, const std::vector<QuadPart>& parts) const;
 
   std::unique_ptr<DepthTexture> depth_tex;
   std::unique_ptr<ColorTexture> color_tex;
@@ -149,7 +159,6 @@ class FBO {
   Target lit_cells;
   Target near_cells;          // the cells near enough across and up: the second pass
   Target column_near_cells;   // the cells near enough up and down: the first pass
-  GLuint cell_corners = 0;    // the corners of a cell, for DrawCells
   bool float_target_refused = false;
   bool cell_targets_refused = false;
   bool blink_in_two_passes = false;

@@ -386,16 +386,15 @@ TEST_F(GameFixture, LoadingRegistersTheSharedResourcesAtTheCreationSize) {
     EXPECT_TRUE(SharedData::GetShader(key)->IsLinked()) << key;
   }
   // The screen passes take the framebuffer's attribute slots (the two that
-  // map the glow's cells read no texture coordinate, and the glow's passes
-  // drawn cell by cell make their own from the corner on slot 0).
+  // map the glow's cells read no texture coordinate).
   struct Pass {
     const char* key;
     bool reads_texcoord;
   };
   for (const Pass& pass : {Pass{"distort_whitenoise", true}, {"distort_horizontal", true}, {"blink_screen", true},
-                           {Utils::FBO::blink_vertical_pass, false}, {Utils::FBO::blink_horizontal_pass, false},
+                           {Utils::FBO::blink_vertical_pass, true}, {Utils::FBO::blink_horizontal_pass, true},
                            {Utils::FBO::blink_lit_cells_pass, false}, {Utils::FBO::blink_near_cells_pass, false},
-                           {Utils::FBO::blink_dark_cells_pass, false}}) {
+                           {Utils::FBO::blink_dark_cells_pass, true}}) {
     ASSERT_NE(SharedData::GetShader(pass.key), nullptr) << pass.key;
     const GLuint program = SharedData::GetShader(pass.key)->Program();
     EXPECT_EQ(glGetAttribLocation(program, "vPosition"), GLint{Utils::FBO::position_attrib}) << pass.key;
