@@ -256,6 +256,8 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
       {"full screen of 1920 x 1080, black bands", 1920, 1080, {0, 0, 1920, 1080}, 0.0f, false, banded},
       {"viewport moved up and right, smaller, black bands", screen_width, screen_height, {40, 60, 1100, 600}, 0.0f, false, banded, 2},
       {"blending on", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.0f, true, plain},
+      // Each pixel drawn once: blended twice, a band's edge would be far off.
+      {"blending on, black bands", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.0f, true, banded, 2},
       {"flash at 0.3, black bands", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.3f, false, banded},
   };
   for (const Case& c : cases) {
