@@ -167,10 +167,17 @@ in vec2 texcoord;
 out vec4 color;
 
 void main() {
-  float s = gl_FragCoord.x / float(textureSize(rendered_texture, 0).x);
+  ivec2 size = textureSize(rendered_texture, 0);
+  int x = int(gl_FragCoord.x);
+  float base = texcoord.t * float(size.y) - 0.5;
   vec4 sum = vec4(0.0);
-  for (int i = -8; i < 8; ++i)
-    sum += texture(rendered_texture, vec2(s, texcoord.t + float(i) * 0.004));
+  for (int i = -8; i < 8; ++i) {
+    float p = base + float(i) * 0.004 * float(size.y);
+    float f = floor(p);
+    int y = int(f);
+    sum += mix(texelFetch(rendered_texture, ivec2(x, clamp(y, 0, size.y - 1)), 0),
+               texelFetch(rendered_texture, ivec2(x, clamp(y + 1, 0, size.y - 1)), 0), p - f);
+  }
   color = sum * 0.25;
 }
 )";
