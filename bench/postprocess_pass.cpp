@@ -139,13 +139,10 @@ int main() {
   // but for a lit block of the size of the labelled giraffe.
   const Pass lit_cells = {"blink_screen_lit_cells", Utils::SharedData::blink_screen_lit_cells_frag,
                           Utils::SharedData::blink_screen_lit_cells_vert};
-  const Pass near_cells = {"blink_screen_near_cells", Utils::SharedData::blink_screen_near_cells_frag,
-                           Utils::SharedData::blink_screen_near_cells_vert};
   Utils::SharedData::AddShader(Utils::FBO::blink_lit_cells_pass, Build(lit_cells));
-  Utils::SharedData::AddShader(Utils::FBO::blink_near_cells_pass, Build(near_cells));
-  const Pass dark_cells = {"blink_screen_dark_cells", Utils::SharedData::blink_screen_dark_cells_frag,
-                           Utils::SharedData::blink_screen_dark_cells_vert};
-  Utils::SharedData::AddShader(Utils::FBO::blink_dark_cells_pass, Build(dark_cells));
+  const Pass plain_cells = {"blink_screen_plain_cells", Utils::SharedData::blink_screen_plain_cells_frag,
+                           Utils::SharedData::blink_screen_plain_cells_vert};
+  Utils::SharedData::AddShader(Utils::FBO::blink_plain_cells_pass, Build(plain_cells));
   const double nothing_black = measure("glow, two, all lit", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
   for (int y = 0; y < screen_height; ++y)
     for (int x = 0; x < screen_width; ++x)

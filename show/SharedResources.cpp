@@ -70,10 +70,8 @@ void LoadSharedResources() {
                                                                         SharedData::blink_screen_horizontal_vert));
   SharedData::AddShader(FBO::blink_lit_cells_pass, FBO::BuildScreenPass(SharedData::blink_screen_lit_cells_frag,
                                                                        SharedData::blink_screen_lit_cells_vert));
-  SharedData::AddShader(FBO::blink_near_cells_pass, FBO::BuildScreenPass(SharedData::blink_screen_near_cells_frag,
-                                                                        SharedData::blink_screen_near_cells_vert));
-  SharedData::AddShader(FBO::blink_dark_cells_pass, FBO::BuildScreenPass(SharedData::blink_screen_dark_cells_frag,
-                                                                        SharedData::blink_screen_dark_cells_vert));
+  SharedData::AddShader(FBO::blink_plain_cells_pass, FBO::BuildScreenPass(SharedData::blink_screen_plain_cells_frag,
+                                                                        SharedData::blink_screen_plain_cells_vert));
 
   Utils::GLError::Query("after shared resources");
   Utils::GLError::SetOutput(true);

@@ -96,21 +96,21 @@ void main() {
 }
 )";
 
-// Where the glow has nothing to gather. A pixel's taps reach 24 rows of the
-// picture up and down and 16 columns to the left (11 to the right); where all
-// of them read transparent black, the sum is exactly 0 and the taps can be
-// skipped (on a software renderer they are the whole cost of a flash frame,
-// and most of a flash frame is black). The picture is cut into 16 x 16
-// cells: `lit_cells` holds each cell's largest value, and the near-cells pass
-// spreads it over the cells `reach` away (columns, rows), so that a 0 left
-// there means the whole footprint of the cell's pixels is black.
+// Where the glow has nothing to gather, or so much that the pixel is white.
+// A pixel's taps reach 24 rows of the picture up and down and 16 columns to
+// the left (11 to the right). Where all of them read transparent black, the
+// sum is exactly 0 and the taps can be skipped; where all of them read at
+// least half in every channel, the sum squared lifts every channel past 1
+// and the framebuffer clamps it to white. On a software renderer the taps
+// are the whole cost of a flash frame, and most of a flash frame is one or
+// the other. The picture is cut into 16 x 16 cells; this pass writes each
+// cell's largest (red) and smallest (green) channel value, and the
+// framebuffer reads them back to plan the passes cell by cell.
 //
 // The glow's passes then draw the quad in parts, each through the program
 // it needs: a shader that decides per pixel whether to gather runs its taps
 // under a mask and pays for them nearly everywhere, while a part of the
 // screen that is not drawn costs nothing.
-
-// The largest channel of each 16 x 16 cell of the picture, one texel a cell.
 const char* const SharedData::blink_screen_lit_cells_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_lit_cells_frag = R"(#version 150
 uniform sampler2D rendered_texture;
@@ -120,30 +120,14 @@ out vec4 color;
 void main() {
   ivec2 last = textureSize(rendered_texture, 0) - 1;
   ivec2 first = ivec2(gl_FragCoord.xy) * 16;
-  vec4 m = vec4(0.0);
+  vec4 high = vec4(0.0), low = vec4(1.0);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-      m = max(m, texelFetch(rendered_texture, min(first + ivec2(x, y), last), 0));
-  color = vec4(max(max(m.r, m.g), max(m.b, m.a)));
-}
-)";
-
-// The largest of the cells up to `reach` columns and rows away from each cell.
-const char* const SharedData::blink_screen_near_cells_vert = screen_pass_vert;
-const char* const SharedData::blink_screen_near_cells_frag = R"(#version 150
-uniform sampler2D lit_cells;
-uniform ivec2 reach;
-
-out vec4 color;
-
-void main() {
-  ivec2 last = textureSize(lit_cells, 0) - 1;
-  ivec2 cell = ivec2(gl_FragCoord.xy);
-  float m = 0.0;
-  for (int y = -reach.y; y <= reach.y; ++y)
-    for (int x = -reach.x; x <= reach.x; ++x)
-      m = max(m, texelFetch(lit_cells, clamp(cell + ivec2(x, y), ivec2(0), last), 0).r);
-  color = vec4(m);
+    for (int x = 0; x < 16; ++x) {
+      vec4 t = texelFetch(rendered_texture, min(first + ivec2(x, y), last), 0);
+      high = max(high, t);
+      low = min(low, t);
+    }
+  color = vec4(max(max(high.r, high.g), max(high.b, high.a)), min(min(low.r, low.g), min(low.b, low.a)), 0.0, 1.0);
 }
 )";
 
@@ -155,9 +139,8 @@ void main() {
 // The first pass writes the column sums into a float target that has the
 // picture's width and the screen's height: its pixel (x, y) holds the sum for
 // column x at the texture coordinate t that the screen's row y samples, so the
-// quad is drawn exactly as the final pass draws it. Only the cells with
-// something above or below them are drawn; the rest of the target is
-// cleared to 0.
+// quad is drawn exactly as the final pass draws it. Only the cells that the
+// second pass gathers from are drawn; the rest of the target is cleared to 0.
 const char* const SharedData::blink_screen_vertical_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_vertical_frag = R"(#version 150
 uniform sampler2D rendered_texture;
@@ -182,7 +165,7 @@ void main() {
 }
 )";
 
-// The second pass, over the cells with something around them: the column
+// The second pass, over the cells where the glow must be gathered: the column
 // sums from unit 1, read on this fragment's own row of them (`first_row` is
 // the screen row where they start), the picture itself from unit 0 for the
 // centre sample; then the square, the threshold on the centre's red and the
@@ -210,19 +193,19 @@ void main() {
 }
 )";
 
-// ... and over the cells with nothing around them: the glow is 0 there, the
-// pixel is the picture lifted by the flash.
-const char* const SharedData::blink_screen_dark_cells_vert = screen_pass_vert;
-const char* const SharedData::blink_screen_dark_cells_frag = R"(#version 150
+// ... and over the other cells: the picture lifted by `lift`, the flash
+// where there is nothing to gather, past white where the glow would be.
+const char* const SharedData::blink_screen_plain_cells_vert = screen_pass_vert;
+const char* const SharedData::blink_screen_plain_cells_frag = R"(#version 150
 uniform sampler2D rendered_texture;
-uniform float brightness;
+uniform vec4 lift;
 
 in vec2 texcoord;
 
 out vec4 color;
 
 void main() {
-  color = texture(rendered_texture, texcoord) + vec4(brightness, brightness, brightness, 0.0);
+  color = texture(rendered_texture, texcoord) + lift;
 }
 )";
 

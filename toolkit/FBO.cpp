@@ -28,10 +28,62 @@ constexpr GLint column_sums_format = GL_RGBA32F;
 constexpr GLenum column_sums_unit = GL_TEXTURE1;
 // The black places' cells: as many pixels a side as the glow's sources assume.
 constexpr int cell_size = 16;
-constexpr GLenum cells_unit = GL_TEXTURE2;
-// How far a pixel's taps reach, in cells (columns, rows): 16 columns to the
-// left, 24 rows up and down.
-constexpr glm::ivec2 near_cells_reach(1, 2);
+// How far a pixel's taps reach, in cells: 16 columns to the left (one cell
+// either way), 24 rows up and down (two cells).
+constexpr int reach_across = 1, reach_up = 2;
+// The glow gathers 96 samples of a quarter and squares their sum; its
+// factor is at least this. Where every sample is at least m in every
+// channel, each channel of the pixel gets at least m + (24 m)^2 * this, and
+// red, green and blue the flash on top.
+constexpr float least_glow_factor = 0.0075f;
+constexpr float glow_samples_weight = 96 * 0.25f;
+
+// What each cell of the picture needs from the glow's passes, from each
+// cell's largest and smallest channel value (bytes, two a cell).
+struct GlowPlan {
+  std::vector<std::uint8_t> column_sums;  // the first pass: sums another cell's gathering reads
+  std::vector<std::uint8_t> gather;       // the second pass, gathering
+  std::vector<std::uint8_t> plain;        // nothing to gather: the picture and the flash
+  std::vector<std::uint8_t> white;        // every channel lifted past 1 whatever the sum
+};
+
+GlowPlan PlanGlow(const std::vector<std::uint8_t>& high_low, int across, int up, float brightness) {
+  const size_t n = static_cast<size_t>(across) * up;
+  auto at = [across](int x, int y) { return static_cast<size_t>(y) * across + x; };
+  GlowPlan plan{std::vector<std::uint8_t>(n), std::vector<std::uint8_t>(n), std::vector<std::uint8_t>(n),
+                std::vector<std::uint8_t>(n)};
+  std::vector<std::uint8_t> column_lit(n);
+  for (int y = 0; y < up; ++y)
+    for (int x = 0; x < across; ++x) {
+      // The footprint of the cell's pixels, clamped at the picture's edges
+      // as the taps are.
+      int high = 0, low = 255, column_high = 0;
+      for (int v = std::max(0, y - reach_up); v <= std::min(up - 1, y + reach_up); ++v) {
+        column_high = std::max<int>(column_high, high_low[2 * at(x, v)]);
+        for (int u = std::max(0, x - reach_across); u <= std::min(across - 1, x + reach_across); ++u) {
+          high = std::max<int>(high, high_low[2 * at(u, v)]);
+          low = std::min<int>(low, high_low[2 * at(u, v) + 1]);
+        }
+      }
+      // White in every channel: the flash lifts red, green and blue but not
+      // alpha.
+      const float m = static_cast<float>(low) / 255.0f, sum = glow_samples_weight * m;
+      const bool white = m + std::min(brightness, 0.0f) + sum * sum * least_glow_factor >= 1.0f + 1.0f / 512;
+      plan.plain[at(x, y)] = high == 0;
+      plan.white[at(x, y)] = high > 0 && white;
+      plan.gather[at(x, y)] = high > 0 && !white;
+      column_lit[at(x, y)] = column_high > 0;
+    }
+  // A gathering cell reads the column sums of its row one cell either way.
+  for (int y = 0; y < up; ++y)
+    for (int x = 0; x < across; ++x) {
+      bool read = false;
+      for (int u = std::max(0, x - reach_across); u <= std::min(across - 1, x + reach_across); ++u)
+        read = read || plan.gather[at(u, y)];
+      plan.column_sums[at(x, y)] = read && column_lit[at(x, y)];
+    }
+  return plan;
+}
 
 }  // namespace
 
@@ -218,42 +270,31 @@ bool FBO::ColumnSumsFor(int rows) {
   return false;
 }
 
-bool FBO::DarkCellsMapped() {
+bool FBO::CellsMapped() {
   if (cell_targets_refused) return false;
   const int w = (width + cell_size - 1) / cell_size, h = (height + cell_size - 1) / cell_size;
-  if (MakeTarget(lit_cells, GL_R8, w, h, "glow lit cells") && MakeTarget(near_cells, GL_R8, w, h, "glow near cells") &&
-      MakeTarget(column_near_cells, GL_R8, w, h, "glow column near cells"))
-    return true;
+  if (MakeTarget(lit_cells, GL_RG8, w, h, "glow cells")) return true;
   cell_targets_refused = true;  // the glow gathers everywhere from now on
   return false;
 }
 
-std::vector<FBO::QuadPart> FBO::CellParts(const Target& map, bool lit) const {
-  std::vector<std::uint8_t> cells(static_cast<size_t>(map.width) * map.height);
-  GLint previous_read = 0;
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
-  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, map.fbo);
-  glReadPixels(0, 0, map.width, map.height, GL_RED, GL_UNSIGNED_BYTE, cells.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
-  glPopClientAttrib();
-
+std::vector<FBO::QuadPart> FBO::CellParts(const std::vector<std::uint8_t>& cells) const {
+  const int across = lit_cells.width, up = lit_cells.height;
   // Runs of wanted cells, row by row; a run with the same ends as one on the
   // row below grows that one upwards.
   struct Run {
     int x0, x1, y0, y1;  // cells [x0, x1) x [y0, y1)
   };
   std::vector<Run> done, open, next;
-  for (int y = 0; y < map.height; ++y) {
+  for (int y = 0; y < up; ++y) {
     next.clear();
-    for (int x = 0; x < map.width;) {
-      if ((cells[static_cast<size_t>(y) * map.width + x] > 0) != lit) {
+    for (int x = 0; x < across;) {
+      if (!cells[static_cast<size_t>(y) * across + x]) {
         ++x;
         continue;
       }
       int end = x;
-      while (end < map.width && (cells[static_cast<size_t>(y) * map.width + end] > 0) == lit) ++end;
+      while (end < across && cells[static_cast<size_t>(y) * across + end]) ++end;
       next.push_back({x, end, y, y + 1});
       x = end;
     }
@@ -332,44 +373,42 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   BindColorTexture();
 
-  // Where the picture is black far enough around, there is nothing to gather.
+  // Where the glow is 0 or white whatever it gathers, it need not gather:
+  // each cell's largest and smallest value, read back to plan the passes.
   const auto lit = SharedData::GetShader(blink_lit_cells_pass);
-  const auto near = SharedData::GetShader(blink_near_cells_pass);
-  const auto dark = SharedData::GetShader(blink_dark_cells_pass);
-  const bool skip_dark = lit && near && dark && lit->IsLinked() && near->IsLinked() && dark->IsLinked() &&
-                         DarkCellsMapped();
-  if (skip_dark) {
+  const auto plain = SharedData::GetShader(blink_plain_cells_pass);
+  const bool planned = lit && plain && lit->IsLinked() && plain->IsLinked() && CellsMapped();
+  GlowPlan plan;
+  if (planned) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, lit_cells.fbo);
     glViewport(0, 0, lit_cells.width, lit_cells.height);
     lit->Use();
     lit->SetUniform("rendered_texture", GLint{0});
     DrawFramebuffer(*lit);
-
-    near->Use();
-    near->SetUniform("lit_cells", GLint{cells_unit - GL_TEXTURE0});
-    glActiveTexture(cells_unit);
-    glBindTexture(GL_TEXTURE_2D, lit_cells.tex);
-    glActiveTexture(GL_TEXTURE0);
-    for (auto [target, reach] : {std::pair{&near_cells, glm::ivec2(near_cells_reach)},
-                                 std::pair{&column_near_cells, glm::ivec2(0, near_cells_reach.y)}}) {
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->fbo);
-      near->SetUniform("reach", reach);
-      DrawFramebuffer(*near);
-    }
+    std::vector<std::uint8_t> high_low(static_cast<size_t>(lit_cells.width) * lit_cells.height * 2);
+    GLint previous_read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, lit_cells.fbo);
+    glReadPixels(0, 0, lit_cells.width, lit_cells.height, GL_RG, GL_UNSIGNED_BYTE, high_low.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
+    glPopClientAttrib();
+    plan = PlanGlow(high_low, lit_cells.width, lit_cells.height, brightness);
   }
 
   // Vertical: the column sums into the float target, whose rows are the
-  // viewport's rows; 0 wherever a column has nothing above or below.
+  // viewport's rows; 0 wherever the second pass reads nothing else.
   const std::vector<QuadPart> whole = {{0.0f, 0.0f, 1.0f, 1.0f}};
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, column_sums.fbo);
   glViewport(0, 0, column_sums.width, column_sums.height);
-  if (skip_dark) {
+  if (planned) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
   }
   vertical->Use();
   vertical->SetUniform("rendered_texture", GLint{0});
-  DrawQuadParts(*vertical, skip_dark ? CellParts(column_near_cells, true) : whole);
+  DrawQuadParts(*vertical, planned ? CellParts(plan.column_sums) : whole);
   glPopAttrib();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
 
@@ -382,19 +421,20 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   glActiveTexture(column_sums_unit);
   glBindTexture(GL_TEXTURE_2D, column_sums.tex);
   glActiveTexture(GL_TEXTURE0);
-  DrawQuadParts(*horizontal, skip_dark ? CellParts(near_cells, true) : whole);
-  if (skip_dark) {
-    dark->Use();
-    dark->SetUniform("rendered_texture", GLint{0});
-    dark->SetUniform("brightness", brightness);
-    DrawQuadParts(*dark, CellParts(near_cells, false));
+  DrawQuadParts(*horizontal, planned ? CellParts(plan.gather) : whole);
+  if (planned) {
+    plain->Use();
+    plain->SetUniform("rendered_texture", GLint{0});
+    plain->SetUniform("lift", glm::vec4(brightness, brightness, brightness, 0.0f));
+    DrawQuadParts(*plain, CellParts(plan.plain));
+    plain->SetUniform("lift", glm::vec4(1.0f));  // the framebuffer clamps it to white
+    DrawQuadParts(*plain, CellParts(plan.white));
   }
-  for (GLenum unit : {column_sums_unit, cells_unit}) {
-    glActiveTexture(unit);
-    glBindTexture(GL_TEXTURE_2D, 0);
-  }
+  glActiveTexture(column_sums_unit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   UnbindColorTexture();  // unit 0 active again
-  horizontal->DontUse();  // or the dark cells' program: none in use
+  horizontal->DontUse();  // or the plain cells' program: none in use
 }
 
 void FBO::DrawTexturedQuad(const Texture& tex) const {

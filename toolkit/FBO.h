@@ -20,6 +20,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,11 +37,11 @@ class FBO {
   // Registry names of the two-pass form of "blink_screen".
   static constexpr const char* blink_vertical_pass = "blink_screen_vertical";
   static constexpr const char* blink_horizontal_pass = "blink_screen_horizontal";
-  // Registry names of the passes that let it skip black places: two small
-  // ones that map them, and the second pass's program for them.
+  // Registry names of the passes that let it skip the places where the glow
+  // is 0 or white: a small one that maps them, and the second pass's program
+  // for them.
   static constexpr const char* blink_lit_cells_pass = "blink_screen_lit_cells";
-  static constexpr const char* blink_near_cells_pass = "blink_screen_near_cells";
-  static constexpr const char* blink_dark_cells_pass = "blink_screen_dark_cells";
+  static constexpr const char* blink_plain_cells_pass = "blink_screen_plain_cells";
 
   // The attribute slots of a screen pass: DrawFramebuffer(shader) sends each
   // corner's texture coordinate on texcoord_attrib, then its position on
@@ -127,19 +128,19 @@ class FBO {
   // The float target of the column sums for a viewport of `rows` rows; false
   // when this GL cannot render to it.
   bool ColumnSumsFor(int rows);
-  // The cell maps of the black places (see the glow's sources); false
-  // without their targets, and the glow then gathers everywhere.
-  bool DarkCellsMapped();
+  // The map of the picture's cells (see the glow's sources); false without
+  // its target, and the glow then gathers everywhere.
+  bool CellsMapped();
   // A part of the full-screen quad, in texture coordinates.
   struct QuadPart {
     float s0, t0, s1, t1;
   };
-  // The parts of the quad that cover the cells of `map` that are lit (above
-  // 0) or, with `lit` false, dark; the map is read back from the GL. Whole
-  // rows of cells are one part, and a run of cells repeated on the rows
-  // above joins it: few and large parts, which a software renderer fills
-  // far faster than many small ones.
-  std::vector<QuadPart> CellParts(const Target& map, bool lit) const;
+  // The parts of the quad that cover the cells marked in `cells` (one byte
+  // a cell of the map, row by row from the lower left). Whole rows of
+  // cells are one part, and a run of cells repeated on the rows above joins
+  // it: few and large parts, which a software renderer fills far faster
+  // than many small ones.
+  std::vector<QuadPart> CellParts(const std::vector<std::uint8_t>& cells) const;
   // The given parts of the full-screen quad through `shader`, each as the
   // whole quad would draw that part of it (DrawFramebuffer's positions,
   // texture coordinates and uniforms).
@@ -156,9 +157,7 @@ class FBO {
   // The two-pass glow's intermediate target: width x column_rows, made on the
   // first glow.
   Target column_sums;
-  Target lit_cells;
-  Target near_cells;          // the cells near enough across and up: the second pass
-  Target column_near_cells;   // the cells near enough up and down: the first pass
+  Target lit_cells;  // each cell's largest and smallest value
   bool float_target_refused = false;
   bool cell_targets_refused = false;
   bool blink_in_two_passes = false;

@@ -56,17 +56,15 @@ StandInRegistry::StandInRegistry(const WorkDir& dir) {
                                                                      SharedData::blink_screen_horizontal_vert));
   SharedData::AddShader(Utils::FBO::blink_lit_cells_pass, ScreenPass(SharedData::blink_screen_lit_cells_frag,
                                                                     SharedData::blink_screen_lit_cells_vert));
-  SharedData::AddShader(Utils::FBO::blink_near_cells_pass, ScreenPass(SharedData::blink_screen_near_cells_frag,
-                                                                     SharedData::blink_screen_near_cells_vert));
-  SharedData::AddShader(Utils::FBO::blink_dark_cells_pass, ScreenPass(SharedData::blink_screen_dark_cells_frag,
-                                                                     SharedData::blink_screen_dark_cells_vert));
+  SharedData::AddShader(Utils::FBO::blink_plain_cells_pass, ScreenPass(SharedData::blink_screen_plain_cells_frag,
+                                                                     SharedData::blink_screen_plain_cells_vert));
 }
 
 StandInRegistry::~StandInRegistry() {
   using Utils::SharedData;
   for (const char* name :
        {"distort_whitenoise", "blink_screen", Utils::FBO::blink_vertical_pass, Utils::FBO::blink_horizontal_pass,
-        Utils::FBO::blink_lit_cells_pass, Utils::FBO::blink_near_cells_pass, Utils::FBO::blink_dark_cells_pass})
+        Utils::FBO::blink_lit_cells_pass, Utils::FBO::blink_plain_cells_pass})
     if (auto program = SharedData::GetShader(name)) program->Delete();
   SharedData::Init();
   glDeleteTextures(1, &font_texture);

@@ -393,8 +393,8 @@ TEST_F(GameFixture, LoadingRegistersTheSharedResourcesAtTheCreationSize) {
   };
   for (const Pass& pass : {Pass{"distort_whitenoise", true}, {"distort_horizontal", true}, {"blink_screen", true},
                            {Utils::FBO::blink_vertical_pass, true}, {Utils::FBO::blink_horizontal_pass, true},
-                           {Utils::FBO::blink_lit_cells_pass, false}, {Utils::FBO::blink_near_cells_pass, false},
-                           {Utils::FBO::blink_dark_cells_pass, true}}) {
+                           {Utils::FBO::blink_lit_cells_pass, false},
+                           {Utils::FBO::blink_plain_cells_pass, true}}) {
     ASSERT_NE(SharedData::GetShader(pass.key), nullptr) << pass.key;
     const GLuint program = SharedData::GetShader(pass.key)->Program();
     EXPECT_EQ(glGetAttribLocation(program, "vPosition"), GLint{Utils::FBO::position_attrib}) << pass.key;

@@ -45,6 +45,16 @@ Picture MakePicture(const std::function<Rgba(int x, int y)>& at) {
 
 std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
+// Bands of grey (every channel, alpha too) three cells wide, one step apart
+// from `first` on: around the level where the glow turns a pixel white, the
+// two passes stop gathering and draw white.
+Picture GreyBands(int first) {
+  return MakePicture([first](int x, int) -> Rgba {
+    const auto v = Byte(first + x / 48);
+    return {v, v, v, v};
+  });
+}
+
 std::shared_ptr<ShaderProgram> Build(const char* frag, const char* vert) {
   auto p = FBO::BuildScreenPass(frag, vert);
   EXPECT_TRUE(p->IsLinked());
@@ -109,22 +119,20 @@ class BlinkScreenTest : public TestSupport::GLTest {
     vertical = Build(SharedData::blink_screen_vertical_frag, SharedData::blink_screen_vertical_vert);
     horizontal = Build(SharedData::blink_screen_horizontal_frag, SharedData::blink_screen_horizontal_vert);
     lit_cells = Build(SharedData::blink_screen_lit_cells_frag, SharedData::blink_screen_lit_cells_vert);
-    near_cells = Build(SharedData::blink_screen_near_cells_frag, SharedData::blink_screen_near_cells_vert);
-    dark_cells = Build(SharedData::blink_screen_dark_cells_frag, SharedData::blink_screen_dark_cells_vert);
+    plain_cells = Build(SharedData::blink_screen_plain_cells_frag, SharedData::blink_screen_plain_cells_vert);
     SharedData::AddShader("blink_screen", single);
     fbo.Init(true, false, true, GL_COLOR_ATTACHMENT0);
   }
   void TearDown() override {
     SharedData::Init();
-    for (auto* p : {&single, &vertical, &horizontal, &lit_cells, &near_cells, &dark_cells}) (*p)->Delete();
+    for (auto* p : {&single, &vertical, &horizontal, &lit_cells, &plain_cells}) (*p)->Delete();
   }
 
   void RegisterTwoPasses() {
     SharedData::AddShader(FBO::blink_vertical_pass, vertical);
     SharedData::AddShader(FBO::blink_horizontal_pass, horizontal);
     SharedData::AddShader(FBO::blink_lit_cells_pass, lit_cells);
-    SharedData::AddShader(FBO::blink_near_cells_pass, near_cells);
-    SharedData::AddShader(FBO::blink_dark_cells_pass, dark_cells);
+    SharedData::AddShader(FBO::blink_plain_cells_pass, plain_cells);
   }
   void Upload(const Picture& p) {
     fbo.BindColorTexture();
@@ -153,7 +161,7 @@ class BlinkScreenTest : public TestSupport::GLTest {
   }
 
   FBO fbo{screen_width, screen_height};
-  std::shared_ptr<ShaderProgram> single, vertical, horizontal, lit_cells, near_cells, dark_cells;
+  std::shared_ptr<ShaderProgram> single, vertical, horizontal, lit_cells, plain_cells;
 };
 
 // ---------------------------------------------------------------- The same picture
@@ -207,6 +215,7 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
          return {Byte((v & 0xff) / 6), Byte(((v >> 8) & 0xff) / 6), Byte(((v >> 16) & 0xff) / 6), 255};
        })},
       {"full noise", noise},
+      {"grey bands where the glow turns white", GreyBands(108)},
   };
   Target screen(screen_width, screen_height);
   for (const Case& c : pictures) {
@@ -236,7 +245,7 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
       return lit ? Rgba{Byte(x * 255.0 / screen_width), 120, 40, Byte(128 + y % 128)} : Rgba{10, 20, 30, 255};
     });
   };
-  const Picture plain = chequer(false), banded = chequer(true);
+  const Picture plain = chequer(false), banded = chequer(true), grey = GreyBands(64);
   struct Case {
     const char* name;
     int target_w, target_h;
@@ -259,6 +268,7 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
       // Each pixel drawn once: blended twice, a band's edge would be far off.
       {"blending on, black bands", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.0f, true, banded, 2},
       {"flash at 0.3, black bands", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.3f, false, banded},
+      {"flash at 0.3, grey bands where it turns white", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.3f, false, grey},
   };
   for (const Case& c : cases) {
     Upload(c.picture);

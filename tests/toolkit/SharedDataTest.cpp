@@ -130,8 +130,7 @@ TEST_F(SharedDataTest, BuiltInSourcesCompileAndLink) {
       {SharedData::blink_screen_vertical_frag, SharedData::blink_screen_vertical_vert},
       {SharedData::blink_screen_horizontal_frag, SharedData::blink_screen_horizontal_vert},
       {SharedData::blink_screen_lit_cells_frag, SharedData::blink_screen_lit_cells_vert},
-      {SharedData::blink_screen_near_cells_frag, SharedData::blink_screen_near_cells_vert},
-      {SharedData::blink_screen_dark_cells_frag, SharedData::blink_screen_dark_cells_vert}};
+      {SharedData::blink_screen_plain_cells_frag, SharedData::blink_screen_plain_cells_vert}};
   for (const auto& [frag, vert] : screen_passes) EXPECT_TRUE(Linked(*Utils::FBO::BuildScreenPass(frag, vert)));
   EXPECT_TRUE(Builds({{SharedData::tunnel_vert, GL_VERTEX_SHADER}, {SharedData::tunnel_frag, GL_FRAGMENT_SHADER}}));
   EXPECT_TRUE(Builds({{SharedData::isosurface_vert, GL_VERTEX_SHADER},
