@@ -41,7 +41,7 @@ constexpr float glow_samples_weight = 96 * 0.25f;
 // What each cell of the picture needs from the glow's passes, from each
 // cell's largest and smallest channel value (bytes, two a cell).
 struct GlowPlan {
-  std::vector<std::uint8_t> column_sums;  // the first pass: sums another cell's gathering reads
+  std::vector<std::uint8_t> column_sums;  // the first pass: the sums a gathering cell reads
   std::vector<std::uint8_t> gather;       // the second pass, gathering
   std::vector<std::uint8_t> plain;        // nothing to gather: the picture and the flash
   std::vector<std::uint8_t> white;        // every channel lifted past 1 whatever the sum
@@ -52,14 +52,12 @@ GlowPlan PlanGlow(const std::vector<std::uint8_t>& high_low, int across, int up,
   auto at = [across](int x, int y) { return static_cast<size_t>(y) * across + x; };
   GlowPlan plan{std::vector<std::uint8_t>(n), std::vector<std::uint8_t>(n), std::vector<std::uint8_t>(n),
                 std::vector<std::uint8_t>(n)};
-  std::vector<std::uint8_t> column_lit(n);
   for (int y = 0; y < up; ++y)
     for (int x = 0; x < across; ++x) {
       // The footprint of the cell's pixels, clamped at the picture's edges
       // as the taps are.
-      int high = 0, low = 255, column_high = 0;
+      int high = 0, low = 255;
       for (int v = std::max(0, y - reach_up); v <= std::min(up - 1, y + reach_up); ++v) {
-        column_high = std::max<int>(column_high, high_low[2 * at(x, v)]);
         for (int u = std::max(0, x - reach_across); u <= std::min(across - 1, x + reach_across); ++u) {
           high = std::max<int>(high, high_low[2 * at(u, v)]);
           low = std::min<int>(low, high_low[2 * at(u, v) + 1]);
@@ -72,15 +70,15 @@ GlowPlan PlanGlow(const std::vector<std::uint8_t>& high_low, int across, int up,
       plan.plain[at(x, y)] = high == 0;
       plan.white[at(x, y)] = high > 0 && white;
       plan.gather[at(x, y)] = high > 0 && !white;
-      column_lit[at(x, y)] = column_high > 0;
     }
-  // A gathering cell reads the column sums of its row one cell either way.
+  // A gathering cell reads the column sums of its row one cell either way
+  // (a column with nothing above or below sums to 0 there).
   for (int y = 0; y < up; ++y)
     for (int x = 0; x < across; ++x) {
       bool read = false;
       for (int u = std::max(0, x - reach_across); u <= std::min(across - 1, x + reach_across); ++u)
         read = read || plan.gather[at(u, y)];
-      plan.column_sums[at(x, y)] = read && column_lit[at(x, y)];
+      plan.column_sums[at(x, y)] = read;
     }
   return plan;
 }
@@ -250,6 +248,16 @@ bool FBO::MakeTarget(Target& target, GLint format, int w, int h, const char* lab
   }
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.tex, 0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    // Starts at 0: a pass may read texels that no pass has drawn yet (with
+    // weight 0, which only an undefined value could spoil).
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
+  }
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
   if (!complete) {
@@ -398,14 +406,10 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   }
 
   // Vertical: the column sums into the float target, whose rows are the
-  // viewport's rows; 0 wherever the second pass reads nothing else.
+  // viewport's rows; only those the second pass reads.
   const std::vector<QuadPart> whole = {{0.0f, 0.0f, 1.0f, 1.0f}};
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, column_sums.fbo);
   glViewport(0, 0, column_sums.width, column_sums.height);
-  if (planned) {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
   vertical->Use();
   vertical->SetUniform("rendered_texture", GLint{0});
   DrawQuadParts(*vertical, planned ? CellParts(plan.column_sums) : whole);
