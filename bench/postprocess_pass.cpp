@@ -134,25 +134,35 @@ int main() {
   }
   std::printf("glow: one pass / two passes = %.2f\n", one / two);
 
-  // The same two passes with the black places skipped: on the gradient above
-  // there are none (the cost of looking), then on a picture that is black
-  // but for a lit block of the size of the labelled giraffe.
+  // The same two passes planned cell by cell: on the gradient above there is
+  // nothing to skip (the cost of planning), then on a picture that is black
+  // but for a lit block of the size of the labelled giraffe, then on a cream
+  // one (the ninja's) that the glow turns white but for a dark block.
   const Pass lit_cells = {"blink_screen_lit_cells", Utils::SharedData::blink_screen_lit_cells_frag,
                           Utils::SharedData::blink_screen_lit_cells_vert};
   Utils::SharedData::AddShader(Utils::FBO::blink_lit_cells_pass, Build(lit_cells));
   const Pass plain_cells = {"blink_screen_plain_cells", Utils::SharedData::blink_screen_plain_cells_frag,
-                           Utils::SharedData::blink_screen_plain_cells_vert};
+                            Utils::SharedData::blink_screen_plain_cells_vert};
   Utils::SharedData::AddShader(Utils::FBO::blink_plain_cells_pass, Build(plain_cells));
-  const double nothing_black = measure("glow, two, all lit", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
-  for (int y = 0; y < screen_height; ++y)
-    for (int x = 0; x < screen_width; ++x)
-      if (std::abs(x - 660) > 150 || std::abs(y - 400) > 280)
-        std::fill_n(&pixels[(static_cast<size_t>(y) * screen_width + x) * 4], 4, std::uint8_t{0});
-  fbo.BindColorTexture();
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, screen_width, screen_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  fbo.UnbindColorTexture();
+  const double nothing_to_skip = measure("glow, two, planned", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+  auto repaint = [&](const std::function<void(int x, int y, std::uint8_t* p)>& paint) {
+    for (int y = 0; y < screen_height; ++y)
+      for (int x = 0; x < screen_width; ++x) paint(x, y, &pixels[(static_cast<size_t>(y) * screen_width + x) * 4]);
+    fbo.BindColorTexture();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, screen_width, screen_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    fbo.UnbindColorTexture();
+  };
+  auto in_block = [](int x, int y) { return std::abs(x - 660) <= 150 && std::abs(y - 400) <= 280; };
+  repaint([&](int x, int y, std::uint8_t* p) {
+    if (!in_block(x, y)) std::fill_n(p, 4, std::uint8_t{0});
+  });
   const double mostly_black = measure("glow, two, mostly black", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
-  std::printf("glow: two passes / looking for black with none = %.2f; / mostly black = %.2f\n", two / nothing_black,
-              two / mostly_black);
+  repaint([&](int x, int y, std::uint8_t* p) {
+    const std::uint8_t cream[] = {236, 222, 196, 255}, dark[] = {60, 40, 30, 255};
+    std::copy_n(in_block(x, y) ? dark : cream, 4, p);
+  });
+  const double mostly_white = measure("glow, two, mostly white", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+  std::printf("glow: two passes / planned with nothing to skip = %.2f; / mostly black = %.2f; / mostly white = %.2f\n",
+              two / nothing_to_skip, two / mostly_black, two / mostly_white);
   return status;
 }

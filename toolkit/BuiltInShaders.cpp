@@ -98,14 +98,16 @@ void main() {
 
 // Where the glow has nothing to gather, or so much that the pixel is white.
 // A pixel's taps reach 24 rows of the picture up and down and 16 columns to
-// the left (11 to the right). Where all of them read transparent black, the
-// sum is exactly 0 and the taps can be skipped; where all of them read at
-// least half in every channel, the sum squared lifts every channel past 1
-// and the framebuffer clamps it to white. On a software renderer the taps
-// are the whole cost of a flash frame, and most of a flash frame is one or
-// the other. The picture is cut into 16 x 16 cells; this pass writes each
-// cell's largest (red) and smallest (green) channel value, and the
-// framebuffer reads them back to plan the passes cell by cell.
+// the left (11 to the right). Where all of them read black, the sum is
+// exactly 0 in red, green and blue and the taps can be skipped (alpha too,
+// when it is 0 there or 1, which the sum cannot lift further); where all of
+// them read at least half in every channel, the sum squared lifts every
+// channel past 1 and the framebuffer clamps it to white. On a software
+// renderer the taps are the whole cost of a flash frame, and most of a
+// flash frame is one or the other. The picture is cut into 16 x 16 cells;
+// this pass writes each cell's largest and smallest value of red, green and
+// blue, and its largest and smallest alpha, and the framebuffer reads them
+// back to plan the passes cell by cell.
 //
 // The glow's passes then draw the quad in parts, each through the program
 // it needs: a shader that decides per pixel whether to gather runs its taps
@@ -127,7 +129,7 @@ void main() {
       high = max(high, t);
       low = min(low, t);
     }
-  color = vec4(max(max(high.r, high.g), max(high.b, high.a)), min(min(low.r, low.g), min(low.b, low.a)), 0.0, 1.0);
+  color = vec4(max(max(high.r, high.g), high.b), min(min(low.r, low.g), low.b), high.a, low.a);
 }
 )";
 

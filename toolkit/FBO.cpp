@@ -32,44 +32,59 @@ constexpr int cell_size = 16;
 // either way), 24 rows up and down (two cells).
 constexpr int reach_across = 1, reach_up = 2;
 // The glow gathers 96 samples of a quarter and squares their sum; its
-// factor is at least this. Where every sample is at least m in every
-// channel, each channel of the pixel gets at least m + (24 m)^2 * this, and
-// red, green and blue the flash on top.
+// factor is at least this. Where every sample is at least m in a channel,
+// that channel of the pixel gets at least m + (24 m)^2 * this, plus the
+// flash in red, green and blue.
 constexpr float least_glow_factor = 0.0075f;
 constexpr float glow_samples_weight = 96 * 0.25f;
+// Above 1 by more than the renderer's rounding.
+constexpr float past_white = 1.0f + 1.0f / 512;
 
-// What each cell of the picture needs from the glow's passes, from each
-// cell's largest and smallest channel value (bytes, two a cell).
+// A cell's values as the cell map holds them, one byte each: largest and
+// smallest of red, green and blue, largest and smallest alpha.
+struct CellValues {
+  int high_colour = 0, low_colour = 255, high_alpha = 0, low_alpha = 255;
+};
+
+// What each cell of the picture needs from the glow's passes.
 struct GlowPlan {
   std::vector<std::uint8_t> column_sums;  // the first pass: the sums a gathering cell reads
   std::vector<std::uint8_t> gather;       // the second pass, gathering
-  std::vector<std::uint8_t> plain;        // nothing to gather: the picture and the flash
+  std::vector<std::uint8_t> plain;        // the glow adds nothing: the picture and the flash
   std::vector<std::uint8_t> white;        // every channel lifted past 1 whatever the sum
 };
 
-GlowPlan PlanGlow(const std::vector<std::uint8_t>& high_low, int across, int up, float brightness) {
+GlowPlan PlanGlow(const std::vector<std::uint8_t>& cells, int across, int up, float brightness) {
   const size_t n = static_cast<size_t>(across) * up;
   auto at = [across](int x, int y) { return static_cast<size_t>(y) * across + x; };
+  auto glow_whitens = [](int low, float lift) {
+    const float m = static_cast<float>(low) / 255.0f, sum = glow_samples_weight * m;
+    return m + lift + sum * sum * least_glow_factor >= past_white;
+  };
   GlowPlan plan{std::vector<std::uint8_t>(n), std::vector<std::uint8_t>(n), std::vector<std::uint8_t>(n),
                 std::vector<std::uint8_t>(n)};
   for (int y = 0; y < up; ++y)
     for (int x = 0; x < across; ++x) {
       // The footprint of the cell's pixels, clamped at the picture's edges
       // as the taps are.
-      int high = 0, low = 255;
-      for (int v = std::max(0, y - reach_up); v <= std::min(up - 1, y + reach_up); ++v) {
+      CellValues f;
+      for (int v = std::max(0, y - reach_up); v <= std::min(up - 1, y + reach_up); ++v)
         for (int u = std::max(0, x - reach_across); u <= std::min(across - 1, x + reach_across); ++u) {
-          high = std::max<int>(high, high_low[2 * at(u, v)]);
-          low = std::min<int>(low, high_low[2 * at(u, v) + 1]);
+          const std::uint8_t* c = &cells[4 * at(u, v)];
+          f.high_colour = std::max<int>(f.high_colour, c[0]);
+          f.low_colour = std::min<int>(f.low_colour, c[1]);
+          f.high_alpha = std::max<int>(f.high_alpha, c[2]);
+          f.low_alpha = std::min<int>(f.low_alpha, c[3]);
         }
-      }
-      // White in every channel: the flash lifts red, green and blue but not
-      // alpha.
-      const float m = static_cast<float>(low) / 255.0f, sum = glow_samples_weight * m;
-      const bool white = m + std::min(brightness, 0.0f) + sum * sum * least_glow_factor >= 1.0f + 1.0f / 512;
-      plan.plain[at(x, y)] = high == 0;
-      plan.white[at(x, y)] = high > 0 && white;
-      plan.gather[at(x, y)] = high > 0 && !white;
+      // Without the glow each channel is the picture's plus the flash: the
+      // same where the sum is 0, or where the channel is white anyway.
+      const bool colour_plain =
+          f.high_colour == 0 || static_cast<float>(f.low_colour) / 255.0f + brightness >= past_white;
+      const bool alpha_plain = f.high_alpha == 0 || f.low_alpha == 255;
+      const bool white = glow_whitens(f.low_colour, brightness) && glow_whitens(f.low_alpha, 0.0f);
+      plan.plain[at(x, y)] = colour_plain && alpha_plain;
+      plan.white[at(x, y)] = !plan.plain[at(x, y)] && white;
+      plan.gather[at(x, y)] = !plan.plain[at(x, y)] && !white;
     }
   // A gathering cell reads the column sums of its row one cell either way
   // (a column with nothing above or below sums to 0 there).
@@ -281,7 +296,7 @@ bool FBO::ColumnSumsFor(int rows) {
 bool FBO::CellsMapped() {
   if (cell_targets_refused) return false;
   const int w = (width + cell_size - 1) / cell_size, h = (height + cell_size - 1) / cell_size;
-  if (MakeTarget(lit_cells, GL_RG8, w, h, "glow cells")) return true;
+  if (MakeTarget(lit_cells, GL_RGBA8, w, h, "glow cells")) return true;
   cell_targets_refused = true;  // the glow gathers everywhere from now on
   return false;
 }
@@ -381,8 +396,9 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   BindColorTexture();
 
-  // Where the glow is 0 or white whatever it gathers, it need not gather:
-  // each cell's largest and smallest value, read back to plan the passes.
+  // Where the glow adds nothing or makes white whatever it gathers, it need
+  // not gather: each cell's largest and smallest values, read back to plan
+  // the passes.
   const auto lit = SharedData::GetShader(blink_lit_cells_pass);
   const auto plain = SharedData::GetShader(blink_plain_cells_pass);
   const bool planned = lit && plain && lit->IsLinked() && plain->IsLinked() && CellsMapped();
@@ -393,16 +409,16 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
     lit->Use();
     lit->SetUniform("rendered_texture", GLint{0});
     DrawFramebuffer(*lit);
-    std::vector<std::uint8_t> high_low(static_cast<size_t>(lit_cells.width) * lit_cells.height * 2);
+    std::vector<std::uint8_t> values(static_cast<size_t>(lit_cells.width) * lit_cells.height * 4);
     GLint previous_read = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, lit_cells.fbo);
-    glReadPixels(0, 0, lit_cells.width, lit_cells.height, GL_RG, GL_UNSIGNED_BYTE, high_low.data());
+    glReadPixels(0, 0, lit_cells.width, lit_cells.height, GL_RGBA, GL_UNSIGNED_BYTE, values.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
     glPopClientAttrib();
-    plan = PlanGlow(high_low, lit_cells.width, lit_cells.height, brightness);
+    plan = PlanGlow(values, lit_cells.width, lit_cells.height, brightness);
   }
 
   // Vertical: the column sums into the float target, whose rows are the

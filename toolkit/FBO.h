@@ -157,7 +157,7 @@ class FBO {
   // The two-pass glow's intermediate target: width x column_rows, made on the
   // first glow.
   Target column_sums;
-  Target lit_cells;  // each cell's largest and smallest value
+  Target lit_cells;  // each cell's largest and smallest values
   bool float_target_refused = false;
   bool cell_targets_refused = false;
   bool blink_in_two_passes = false;

@@ -62,9 +62,9 @@ class SharedData {
   static const char* const blink_screen_vertical_vert;
   static const char* const blink_screen_horizontal_frag;
   static const char* const blink_screen_horizontal_vert;
-  // Where the two-pass glow has nothing to gather or turns the picture
-  // white: the largest and smallest value of each 16 x 16 cell of the
-  // picture; and the second pass over those cells, the picture lifted only.
+  // Where the two-pass glow adds nothing or turns the picture white: the
+  // largest and smallest values of each 16 x 16 cell of the picture; and
+  // the second pass over those cells, the picture lifted only.
   static const char* const blink_screen_lit_cells_frag;
   static const char* const blink_screen_lit_cells_vert;
   static const char* const blink_screen_plain_cells_frag;

@@ -216,6 +216,18 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
        })},
       {"full noise", noise},
       {"grey bands where the glow turns white", GreyBands(108)},
+      // Black with alpha 1 (the credits' backdrop) needs no gathering: the
+      // glow cannot lift alpha past 1. At half alpha it can.
+      {"opaque black around a lit block",
+       MakePicture([](int x, int y) -> Rgba {
+         const bool lit = std::abs(x - 500) < 120 && std::abs(y - 300) < 90;
+         return lit ? Rgba{200, 150, 60, 255} : Rgba{0, 0, 0, 255};
+       })},
+      {"black at half alpha around a lit block",
+       MakePicture([](int x, int y) -> Rgba {
+         const bool lit = std::abs(x - 500) < 120 && std::abs(y - 300) < 90;
+         return lit ? Rgba{200, 150, 60, 255} : Rgba{0, 0, 0, 128};
+       })},
   };
   Target screen(screen_width, screen_height);
   for (const Case& c : pictures) {
