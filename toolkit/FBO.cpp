@@ -201,30 +201,7 @@ void FBO::InScreenFrame(Draw draw) const {
   glPopMatrix();
 }
 
-void FBO::DrawFramebuffer(const ShaderProgram& shader) const {
-  InScreenFrame([&] {
-    glm::mat4 modelview(1.0f), projection(1.0f);
-    glGetFloatv(GL_MODELVIEW_MATRIX, glm::value_ptr(modelview));
-    glGetFloatv(GL_PROJECTION_MATRIX, glm::value_ptr(projection));
-    shader.Use();
-    shader.SetUniform("modelview", modelview);
-    shader.SetUniform("projection", projection);
-
-    // Texture coordinate (0, 0) is the picture's lower-left corner, so it
-    // comes back upright. Attribute 0 comes last: it completes the vertex.
-    const float x = static_cast<float>(width) / 2, y = static_cast<float>(height) / 2;
-    glBegin(GL_QUADS);
-    glVertexAttrib2f(texcoord_attrib, 0, 0);
-    glVertexAttrib3f(position_attrib, -x, -y, 0);
-    glVertexAttrib2f(texcoord_attrib, 1, 0);
-    glVertexAttrib3f(position_attrib, x, -y, 0);
-    glVertexAttrib2f(texcoord_attrib, 1, 1);
-    glVertexAttrib3f(position_attrib, x, y, 0);
-    glVertexAttrib2f(texcoord_attrib, 0, 1);
-    glVertexAttrib3f(position_attrib, -x, y, 0);
-    glEnd();
-  });
-}
+void FBO::DrawFramebuffer(const ShaderProgram& shader) const { DrawQuadParts(shader, {{0.0f, 0.0f, 1.0f, 1.0f}}); }
 
 void FBO::DrawFramebuffer() const {
   if (!color_tex) throw std::logic_error("off-screen framebuffer without a colour texture drawn");
@@ -352,7 +329,9 @@ void FBO::DrawQuadParts(const ShaderProgram& shader, const std::vector<QuadPart>
     shader.SetUniform("projection", projection);
 
     // The whole quad's corners and texture coordinates, cut at each part's
-    // edges; neighbouring parts share their edges exactly.
+    // edges; neighbouring parts share their edges exactly. Texture
+    // coordinate (0, 0) is the picture's lower-left corner, so it comes back
+    // upright. Attribute 0 comes last: it completes the vertex.
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     auto corner = [&](float s, float t) {
       glVertexAttrib2f(texcoord_attrib, s, t);

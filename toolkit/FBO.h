@@ -101,8 +101,10 @@ class FBO {
   // registry's single-pass program) from the colour texture over the current
   // viewport, lifted by `brightness`. It takes the two-pass form from the
   // registry when both of its programs are there and this GL renders to a
-  // float target (22 taps a pixel instead of 96, the same picture); otherwise
-  // it draws `blink_screen` itself. Either way it leaves what the plain
+  // float target (22 taps a pixel instead of 96, the same picture, and with
+  // the cell programs there no taps at all where the glow adds nothing or
+  // makes white in a framebuffer that clamps); otherwise it draws
+  // `blink_screen` itself. Either way it leaves what the plain
   // sequence leaves: no program in use, no texture bound, unit 0 active, and
   // the GL state, framebuffer binding and viewport as they were.
   void DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness);
