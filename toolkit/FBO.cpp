@@ -389,14 +389,21 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
     lit->SetUniform("rendered_texture", GLint{0});
     DrawFramebuffer(*lit);
     std::vector<std::uint8_t> values(static_cast<size_t>(lit_cells.width) * lit_cells.height * 4);
-    GLint previous_read = 0;
+    // Into our own memory, whatever the caller reads into and how.
+    GLint previous_read = 0, previous_pack_buffer = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &previous_pack_buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, lit_cells.fbo);
     glReadPixels(0, 0, lit_cells.width, lit_cells.height, GL_RGBA, GL_UNSIGNED_BYTE, values.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
     glPopClientAttrib();
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(previous_pack_buffer));
     plan = PlanGlow(values, lit_cells.width, lit_cells.height, brightness);
   }
 

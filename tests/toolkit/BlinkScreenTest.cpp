@@ -311,6 +311,14 @@ TEST_F(BlinkScreenTest, LeavesTheGLAsThePlainSequenceDoes) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
+  // A read into a pixel buffer of the caller's, in a layout of its own (the
+  // glow reads its cell map back into memory).
+  GLuint pack_buffer = 0;
+  glGenBuffers(1, &pack_buffer);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, pack_buffer);
+  glBufferData(GL_PIXEL_PACK_BUFFER, 16, nullptr, GL_STREAM_READ);
+  glPixelStorei(GL_PACK_ALIGNMENT, 8);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 7);
 
   fbo.DrawBlinkScreen(*single, 0.1f);
   ASSERT_TRUE(fbo.BlinkScreenInTwoPasses());
@@ -341,7 +349,18 @@ TEST_F(BlinkScreenTest, LeavesTheGLAsThePlainSequenceDoes) {
   GLboolean mask[4] = {};
   glGetBooleanv(GL_COLOR_WRITEMASK, mask);
   EXPECT_FALSE(mask[3]) << "the caller's colour mask";
+  glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &value);
+  EXPECT_EQ(GLuint(value), pack_buffer);
+  glGetIntegerv(GL_PACK_ALIGNMENT, &value);
+  EXPECT_EQ(value, 8);
+  glGetIntegerv(GL_PACK_ROW_LENGTH, &value);
+  EXPECT_EQ(value, 7);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glDeleteBuffers(1, &pack_buffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
