@@ -141,8 +141,10 @@ void main() {
 // The first pass writes the column sums into a float target that has the
 // picture's width and the screen's height: its pixel (x, y) holds the sum for
 // column x at the texture coordinate t that the screen's row y samples, so the
-// quad is drawn exactly as the final pass draws it. Only the cells that the
-// second pass gathers from are drawn; the rest of the target is cleared to 0.
+// quad is drawn exactly as the final pass draws it, but only over the cells
+// whose sums the second pass reads. Each tap weighs its two rows itself, as
+// linear filtering at the column's centre would: on a software renderer two
+// plain fetches cost less than one filtered fetch.
 const char* const SharedData::blink_screen_vertical_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_vertical_frag = R"(#version 150
 uniform sampler2D rendered_texture;

@@ -138,8 +138,8 @@ class FBO {
     float s0, t0, s1, t1;
   };
   // The parts of the quad that cover the cells marked in `cells` (one byte
-  // a cell of the map, row by row from the lower left). Whole rows of
-  // cells are one part, and a run of cells repeated on the rows above joins
+  // a cell of the map, row by row from the lower left). Each run of marked
+  // cells along a row is one part, and the same run on the rows above joins
   // it: few and large parts, which a software renderer fills far faster
   // than many small ones.
   std::vector<QuadPart> CellParts(const std::vector<std::uint8_t>& cells) const;
