@@ -278,6 +278,26 @@ bool FBO::CellsMapped() {
   return false;
 }
 
+std::vector<std::uint8_t> FBO::ReadBack(const Target& target) {
+  std::vector<std::uint8_t> values(static_cast<size_t>(target.width) * target.height * 4);
+  // Into our own memory, whatever the caller reads into and how.
+  GLint previous_read = 0, previous_pack_buffer = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
+  glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &previous_pack_buffer);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+  glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, values.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
+  glPopClientAttrib();
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(previous_pack_buffer));
+  return values;
+}
+
 std::vector<FBO::QuadPart> FBO::CellParts(const std::vector<std::uint8_t>& cells) const {
   const int across = lit_cells.width, up = lit_cells.height;
   // Runs of wanted cells, row by row; a run with the same ends as one on the
@@ -388,23 +408,7 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
     lit->Use();
     lit->SetUniform("rendered_texture", GLint{0});
     DrawFramebuffer(*lit);
-    std::vector<std::uint8_t> values(static_cast<size_t>(lit_cells.width) * lit_cells.height * 4);
-    // Into our own memory, whatever the caller reads into and how.
-    GLint previous_read = 0, previous_pack_buffer = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
-    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &previous_pack_buffer);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, lit_cells.fbo);
-    glReadPixels(0, 0, lit_cells.width, lit_cells.height, GL_RGBA, GL_UNSIGNED_BYTE, values.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
-    glPopClientAttrib();
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(previous_pack_buffer));
-    plan = PlanGlow(values, lit_cells.width, lit_cells.height, brightness);
+    plan = PlanGlow(ReadBack(lit_cells), lit_cells.width, lit_cells.height, brightness);
   }
 
   // Vertical: the column sums into the float target, whose rows are the

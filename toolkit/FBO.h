@@ -133,6 +133,9 @@ class FBO {
   // The map of the picture's cells (see the glow's sources); false without
   // its target, and the glow then gathers everywhere.
   bool CellsMapped();
+  // The RGBA bytes of an RGBA8 target, rows from the bottom, leaving the
+  // caller's read framebuffer, pixel buffer and pack layout as they were.
+  static std::vector<std::uint8_t> ReadBack(const Target& target);
   // A part of the full-screen quad, in texture coordinates.
   struct QuadPart {
     float s0, t0, s1, t1;
