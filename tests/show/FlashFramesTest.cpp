@@ -22,7 +22,17 @@ namespace {
 
 using Utils::SharedData;
 
-class FlashFrames : public TestSupport::EffectTest {};
+class FlashFrames : public TestSupport::EffectTest {
+ protected:
+  // One frame of `actor` as its scene draws it.
+  std::vector<std::uint8_t> Frame(Actor& actor) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    actor.Render();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return ReadPixels();
+  }
+};
 
 // The largest difference of any channel of any pixel, and where.
 void ExpectWithinOneStep(const std::vector<std::uint8_t>& one, const std::vector<std::uint8_t>& two) {
@@ -52,16 +62,9 @@ TEST_F(FlashFrames, StorgiraffsTwoPassGlowIsTheSinglePassFrameWithinOneStep) {
   }
   ASSERT_GT(giraffe.RenderLabelNum(), 3);
 
-  auto frame = [&] {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    giraffe.Render();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    return ReadPixels();
-  };
-  const std::vector<std::uint8_t> two = frame();
+  const std::vector<std::uint8_t> two = Frame(giraffe);
   SharedData::Init();  // the giraffe keeps its programs; the two-pass pair is gone
-  const std::vector<std::uint8_t> one = frame();
+  const std::vector<std::uint8_t> one = Frame(giraffe);
   giraffe.CleanUp();
 
   ExpectWithinOneStep(one, two);
@@ -91,16 +94,9 @@ TEST_F(FlashFrames, TheNinjasTwoPassGlowIsTheSinglePassFrameWithinOneStep) {
     ninja.Update("ninja", 1, t);
   }
 
-  auto frame = [&] {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    ninja.Render();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    return ReadPixels();
-  };
-  const std::vector<std::uint8_t> two = frame();
+  const std::vector<std::uint8_t> two = Frame(ninja);
   SharedData::Init();
-  const std::vector<std::uint8_t> one = frame();
+  const std::vector<std::uint8_t> one = Frame(ninja);
   ninja.CleanUp();
   ExpectWithinOneStep(one, two);
 
