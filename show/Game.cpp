@@ -107,7 +107,9 @@ void Game::OnLoad() {
 
   // 11. A start part-way in is reached by every update from the beginning,
   // unrendered: the effects integrate per update, so their state is the one
-  // a run from the beginning has there.
+  // a run from the beginning has there. Only the last frame of each scene
+  // passed, and the one before the start, are drawn (unseen): a scene's
+  // drawing leaves GL state behind that later scenes are drawn with.
   end_time = EndTime();  // from the whole timeline, before the start moves it on
   synch.Start();
   SkipTo(options.StartMs());
@@ -126,8 +128,13 @@ std::optional<std::int64_t> Game::EndTime() const {
 
 void Game::SkipTo(std::int64_t start_ms) {
   is_skipping = true;
-  while (NativeWindow().IsOpen() && Synch::UpdateTime(UpdateIndex(), updates_per_second) < start_ms)
+  bool skipped = false;
+  while (NativeWindow().IsOpen() && Synch::UpdateTime(UpdateIndex(), updates_per_second) < start_ms) {
     UpdateWithoutRender();
+    skipped = true;
+  }
+  // The frame before the start, unseen: the first one drawn follows it.
+  if (skipped && NativeWindow().IsOpen()) DrawScene();
   is_skipping = false;
   virtual_clock.Set(start_ms);
 }
@@ -175,6 +182,9 @@ void Game::OnUpdateFrame() {
   last_entry = entry;
   last_update_time = synch.GetTime();
   if (Scene* scene = FindScene(entry->SceneName())) {
+    // Skipping, the scene that ends is drawn once, unseen, as the show drew
+    // it last: what its drawing leaves in the GL the next scene meets.
+    if (is_skipping && cur_scene && scene != cur_scene) DrawScene();
     cur_scene = scene;
     cur_scene->Update(entry->Cue(), last_update_time);
   }
@@ -183,10 +193,7 @@ void Game::OnUpdateFrame() {
 }
 
 // ---------------------------------------------------------------- Render
-void Game::OnRenderFrame() {
-  const bool measured = overlay_shown || !options.stats_file.empty();
-  if (measured) glFinish();  // the previous frame's work is not this one's
-  const auto started = std::chrono::steady_clock::now();
+void Game::DrawScene() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // The identity goes to the model-view matrix whatever mode the last frame
   // left selected; loading it into the projection would lose the lens.
@@ -196,6 +203,13 @@ void Game::OnRenderFrame() {
   glTranslatef(x, y, z);
   glRotatef(rotAngle, 0, 1, 0);
   if (cur_scene) cur_scene->Render();
+}
+
+void Game::OnRenderFrame() {
+  const bool measured = overlay_shown || !options.stats_file.empty();
+  if (measured) glFinish();  // the previous frame's work is not this one's
+  const auto started = std::chrono::steady_clock::now();
+  DrawScene();
   if (measured) glFinish();
   const double render_ms = MsSince(started);
   if (last_entry) {

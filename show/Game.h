@@ -59,6 +59,8 @@ class Game : public Platform::GameWindow {
   void OnResize() override;
   void OnUpdateFrame() override;
   void OnRenderFrame() override;
+  // The frame's picture: cleared, the camera, the current scene.
+  void DrawScene();
 
   // Builds the show's scenes into `scenes`, in show order, ending with "stop":
   // the line-up (show/LineUp.cpp) unless a test builds its own.
@@ -68,7 +70,9 @@ class Game : public Platform::GameWindow {
   virtual void Present() { NativeWindow().SwapBuffers(); }
 
  private:
-  // Runs the updates before start_ms unrendered, on the virtual clock.
+  // Runs the updates before start_ms on the virtual clock, unseen: only the
+  // last frame of each scene that ends and the frame before the start are
+  // drawn, for the GL state they leave.
   void SkipTo(std::int64_t start_ms);
   // Hands the back buffer to the capture and the video; false when either failed.
   bool WriteFrame();

@@ -317,10 +317,12 @@ TEST_F(GameFixture, MissingMusicChangesNoSceneChangeTime) {
 }
 
 // --start on the wall clock: every update before the start runs at its own
-// show time on the 30-a-second grid, none of them rendered; then the music
-// plays from the start (SDL's "disk" driver writes what the device is given
-// to a file) and the show time runs on the wall from there.
-TEST_F(GameFixture, AStartPartWayInUpdatesFromZeroUnrenderedThenPlaysFromThereOnTheWall) {
+// show time on the 30-a-second grid, unseen, and only the last frame of a
+// scene that ends and the frame before the start are drawn (for the GL
+// state they leave); then the music plays from the start (SDL's "disk"
+// driver writes what the device is given to a file) and the show time runs
+// on the wall from there.
+TEST_F(GameFixture, AStartPartWayInUpdatesFromZeroUnseenThenPlaysFromThereOnTheWall) {
   Timeline("3\n0 0\n1 500\n2 1600\n", "0 one 0\n1 two 0\n2 stop 0\n");
   StarterKit::Options from_one_second = windowed;
   from_one_second.start_ms = 1000;
@@ -344,12 +346,12 @@ TEST_F(GameFixture, AStartPartWayInUpdatesFromZeroUnrenderedThenPlaysFromThereOn
   ASSERT_GT(seen.size(), skipped.size());
   EXPECT_EQ(std::vector<std::int64_t>(seen.begin(), seen.begin() + 30), skipped);
   EXPECT_EQ(game.first->updates.back().time, 500);
-  EXPECT_EQ(game.first->renders, 0) << "\"one\" ends before the start";
+  EXPECT_EQ(game.first->renders, 1) << "\"one\" ends before the start: its last frame only";
   const std::int64_t first_on_the_wall = seen[30];
   EXPECT_GE(first_on_the_wall, 1000);
   EXPECT_LT(first_on_the_wall, 1000 + 500) << "the wall clock starts at the start, not at 0";
   EXPECT_GT(game.second->renders, 0);
-  EXPECT_LE(game.second->renders, static_cast<int>(seen.size()) - 30) << "no render before the start";
+  EXPECT_LE(game.second->renders, static_cast<int>(seen.size()) - 30 + 1) << "one frame before the start";
 
   // The device played silence until the music started, then the music from 1000 ms on.
   const std::string bytes = TestSupport::ReadFile(heard);

@@ -37,6 +37,20 @@ std::vector<std::uint8_t> Pixels(const fs::path& file) {
   return bytes;
 }
 
+// Frame k of the run from the beginning ("whole") and of the started run
+// ("started"), pixel for pixel.
+void ExpectSameFrames(const ShowDir& dir, const std::vector<int>& frames) {
+  for (int k : frames) {
+    const auto expected = Pixels(dir.Path() / "whole" / FrameName(k));
+    const auto seen = Pixels(dir.Path() / "started" / FrameName(k));
+    ASSERT_EQ(expected.size(), 1280u * 720u * 4u) << k;
+    ASSERT_EQ(seen.size(), expected.size()) << k;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) differing += seen[i] != expected[i];
+    EXPECT_EQ(differing, 0u) << "frame " << k;
+  }
+}
+
 // The giraffe over three bars: labels hang in cue 0, cue 1 flashes on the
 // beat, and cue 3's flicker starts from the flash under way at its bar line.
 // A start inside cue 3 draws what the updates before it left behind.
@@ -61,20 +75,28 @@ TEST(ShowStart, FramesAfterAStartEqualTheFramesOfARunFromTheBeginning) {
   EXPECT_EQ(written, (std::vector<std::string>{FrameName(102), FrameName(105)}))
       << "the first frame is the first update at or after the start";
 
-  for (int k : {102, 105}) {
-    const auto expected = Pixels(dir.Path() / "whole" / FrameName(k));
-    const auto seen = Pixels(dir.Path() / "started" / FrameName(k));
-    ASSERT_EQ(expected.size(), 1280u * 720u * 4u) << k;
-    ASSERT_EQ(seen.size(), expected.size()) << k;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < seen.size(); ++i) differing += seen[i] != expected[i];
-    EXPECT_EQ(differing, 0u) << "frame " << k;
-  }
+  ExpectSameFrames(dir, {102, 105});
   // The frames hold a picture, not a blank screen that would match anything.
   const auto frame = Pixels(dir.Path() / "started" / FrameName(102));
   std::size_t lit = 0;
   for (std::size_t i = 0; i < frame.size(); i += 4) lit += frame[i] + frame[i + 1] + frame[i + 2] > 60;
   EXPECT_GT(lit, frame.size() / 4 / 20);
+}
+
+// What a scene's drawing leaves in the GL, later scenes meet: the labelled
+// giraffe leaves a light on and a texture environment that the egg's
+// giraffes are drawn with. A start skips the drawing of the scenes before
+// it, but not what that drawing leaves behind.
+TEST(ShowStart, AStartedSceneMeetsTheGLTheScenesBeforeItLeft) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "3\n0 0\n1 1664\n2 3328\n");
+  dir.WriteData("scenes.synch", "0 storgiraff 0\n1 egg 0\n2 stop 0\n");
+  auto whole = RunShow(dir, {"--capture", "whole", "--capture-every", "10", "--seed", "5"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  auto started = RunShow(dir, {"--capture", "started", "--capture-every", "10", "--seed", "5", "--scene", "egg"});
+  ASSERT_EQ(started.status, 0) << started.err;
+  // Update 50 (1667 ms) is the egg's first.
+  ExpectSameFrames(dir, {60, 70, 80, 90});
 }
 
 TEST(ShowStart, SceneStartsAtTheFirstUpdateOfItsFirstEntry) {
