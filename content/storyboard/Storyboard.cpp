@@ -88,11 +88,13 @@ Settings Parse(int argc, char** argv) {
   return s;
 }
 
-// Runs the show in capture mode; returns its exit status.
-int RunShow(const Settings& s, const fs::path& frames, std::int64_t every, std::int64_t until) {
+// Runs the show in capture mode, drawing from `start` on (the show reaches
+// it by its updates, unseen, to the same pictures); returns its exit status.
+int RunShow(const Settings& s, const fs::path& frames, std::int64_t every, std::int64_t start, std::int64_t until) {
   std::vector<std::string> args = {s.show.string(), "--capture", fs::absolute(frames).string(), "--capture-every",
                                    std::to_string(every), "--until", std::to_string(until), "--seed",
                                    std::to_string(s.seed)};
+  if (start > 0) args.insert(args.end(), {"--start", std::to_string(start)});
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("cannot start the show");
   if (pid == 0) {
@@ -153,7 +155,11 @@ int Make(const Settings& s) {
 
   fs::path frames = s.keep.empty() ? fs::temp_directory_path() / ("storyboard_" + std::to_string(getpid())) : s.keep;
   fs::create_directories(frames);
-  int status = RunShow(s, frames, every, until);
+  // Nothing before the first moment is drawn. A show that refuses that
+  // start (every moment past its end) runs from the beginning instead.
+  const std::int64_t start = TimeOfUpdate(*std::min_element(updates.begin(), updates.end()));
+  int status = RunShow(s, frames, every, start, until);
+  if (status == 2 && start > 0) status = RunShow(s, frames, every, 0, until);
   if (status != 0) {
     std::fprintf(stderr, "storyboard: the show ended with status %d\n", status);
     return 1;
