@@ -26,7 +26,7 @@ constexpr float plain_quad_z = -0.2f;
 // would round them to a thousandth, which the square makes visible.
 constexpr GLint column_sums_format = GL_RGBA32F;
 constexpr GLenum column_sums_unit = GL_TEXTURE1;
-// The black places' cells: as many pixels a side as the glow's sources assume.
+// The glow's cells: as many pixels a side as its cell map's source assumes.
 constexpr int cell_size = 16;
 // How far a pixel's taps reach, in cells: 16 columns to the left (one cell
 // either way), 24 rows up and down (two cells).

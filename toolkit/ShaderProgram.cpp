@@ -118,14 +118,6 @@ void ShaderProgram::SetUniform(const std::string& name, GLfloat value) const {
   glUniform1f(glGetUniformLocation(program, name.c_str()), value);
 }
 
-void ShaderProgram::SetUniform(const std::string& name, const glm::vec2& v) const {
-  glUniform2f(glGetUniformLocation(program, name.c_str()), v.x, v.y);
-}
-
-void ShaderProgram::SetUniform(const std::string& name, const glm::ivec2& v) const {
-  glUniform2i(glGetUniformLocation(program, name.c_str()), v.x, v.y);
-}
-
 void ShaderProgram::SetUniform(const std::string& name, const glm::vec3& v) const {
   glUniform3f(glGetUniformLocation(program, name.c_str()), v.x, v.y, v.z);
 }

@@ -46,8 +46,6 @@ class ShaderProgram {
   // Uniforms go to the current program; the location is looked up every time.
   void SetUniform(const std::string& name, GLint value) const;
   void SetUniform(const std::string& name, GLfloat value) const;
-  void SetUniform(const std::string& name, const glm::vec2& value) const;
-  void SetUniform(const std::string& name, const glm::ivec2& value) const;
   void SetUniform(const std::string& name, const glm::vec3& value) const;
   void SetUniform(const std::string& name, const glm::vec4& value) const;
   void SetUniform(const std::string& name, const glm::mat4& value) const;
