@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/StoreState.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "show/stage/Scene.h"
+#include "stage/Scene.h"
 #include "toolkit/FBO.h"
 
 namespace TexLib {

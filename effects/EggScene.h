@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "show/stage/Scene.h"
+#include "stage/Scene.h"
 #include "toolkit/FBO.h"
 
 namespace Utils {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "effects/Label.h"
-#include "show/stage/Actor.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/Actor.h"
+#include "stage/ActorTimer.h"
 #include "toolkit/FBO.h"
 #include "toolkit/Material.h"
 #include "toolkit/Texture.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "effects/ExplodingText.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 
 // Made-up names, in the order they come. Short enough that none runs under
 // the raised sign in the lower right.

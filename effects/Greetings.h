@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "show/stage/Scene.h"
+#include "stage/Scene.h"
 
 namespace TexLib {
 class TextureFont;

@@ -9,8 +9,8 @@
 
 #include "effects/Isosurface.h"
 #include "effects/Metaball.h"
-#include "show/stage/Actor.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/Actor.h"
+#include "stage/ActorTimer.h"
 
 namespace Effects {
 

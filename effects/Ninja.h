@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "show/stage/Actor.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/Actor.h"
+#include "stage/ActorTimer.h"
 #include "toolkit/FBO.h"
 #include "toolkit/Texture.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "effects/ParticleData.h"
-#include "show/stage/Actor.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/Actor.h"
+#include "stage/ActorTimer.h"
 #include "toolkit/vbo/VertexBufferObjectIL.h"
 #include "toolkit/vbo/VertexVC.h"
 

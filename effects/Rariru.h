@@ -14,8 +14,8 @@
 
 #include "effects/GiraffeSwarm.h"
 #include "effects/Smoke.h"
-#include "show/stage/Actor.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/Actor.h"
+#include "stage/ActorTimer.h"
 #include "toolkit/Camera.h"
 #include "toolkit/Material.h"
 

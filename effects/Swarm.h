@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "effects/Bee.h"
-#include "show/stage/Actor.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/Actor.h"
+#include "stage/ActorTimer.h"
 #include "toolkit/Material.h"
 
 namespace Utils {

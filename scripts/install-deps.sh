@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   libsdl2-dev libsdl2-image-dev libpng-dev libepoxy-dev libglm-dev libmpg123-dev libasound2-dev zlib1g-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcairo2-dev libfreetype-dev libmp3lame-dev libstk-dev fonts-dejavu-core fonts-dejavu-extra

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 
 namespace StarterKit {
 

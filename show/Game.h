@@ -16,7 +16,7 @@
 #include "show/FrameStats.h"
 #include "show/FrameWriter.h"
 #include "show/Options.h"
-#include "show/stage/Scene.h"
+#include "stage/Scene.h"
 #include "show/Sound.h"
 #include "show/Synch.h"
 #include "show/SynchCapture.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "show/stage/Scene.h"
+#include "stage/Scene.h"
 
 namespace StarterKit {
 

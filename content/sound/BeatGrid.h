@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 
 namespace Music {
 

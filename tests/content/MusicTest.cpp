@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "show/Synch.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 #include "support/ShowRun.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "show/Synch.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 #include "toolkit/TextFile.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "effects/Credits.h"
 #include "effects/ExplodingImage.h"
 #include "show/SharedResources.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 #include "support/EffectFixtures.h"
 #include "support/TextureProbe.h"
 #include "toolkit/SharedData.h"

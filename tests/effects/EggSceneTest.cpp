@@ -15,7 +15,7 @@
 #include "effects/EggScene.h"
 #include "effects/Metaballs.h"
 #include "effects/Swarm.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 #include "support/EffectFixtures.h"
 
 namespace {

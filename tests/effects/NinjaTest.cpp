@@ -11,7 +11,7 @@
 
 #include "SignGiraffMedia.h"
 #include "effects/Ninja.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 #include "support/GLContext.h"
 #include "toolkit/StoreState.h"
 

@@ -1,22 +1,22 @@
 # Fails when a source file includes a folder its layer may not depend on.
 #   cmake -DROOT=<source tree> -P CheckLayers.cmake
-# Each layer lists the folders (of ours) its files may include; the first
-# matching prefix wins, so show/stage/ is checked before show/.
+# Each layer lists the folders (of ours) its files may include; the folders
+# read bottom to top in the order of the layers below.
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: pass -DROOT=<source tree>")
 endif()
 
-set(layers        "platform/" "toolkit/"           "show/stage/"   "effects/"                                  "show/"  "launcher/")
-set(allowed_platform   "platform/")
-set(allowed_toolkit    "toolkit/;platform/")
-set(allowed_show_stage "show/stage/")
-set(allowed_effects    "effects/;show/stage/;toolkit/;platform/")
-set(allowed_show       "show/;effects/;toolkit/;platform/")
-set(allowed_launcher   "launcher/;show/;effects/;toolkit/;platform/")
-set(ours "platform/;toolkit/;show/;effects/;launcher/")
+set(layers            "platform/" "toolkit/" "stage/" "effects/" "show/" "launcher/")
+set(allowed_platform  "platform/")
+set(allowed_toolkit   "toolkit/;platform/")
+set(allowed_stage     "stage/")
+set(allowed_effects   "effects/;stage/;toolkit/;platform/")
+set(allowed_show      "show/;effects/;stage/;toolkit/;platform/")
+set(allowed_launcher  "launcher/;show/;effects/;stage/;toolkit/;platform/")
+set(ours "platform/;toolkit/;stage/;show/;effects/;launcher/")
 
 set(violations "")
-file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/platform/* ${ROOT}/toolkit/* ${ROOT}/show/* ${ROOT}/effects/*
+file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/platform/* ${ROOT}/toolkit/* ${ROOT}/stage/* ${ROOT}/show/* ${ROOT}/effects/*
      ${ROOT}/launcher/*)
 foreach(file ${files})
   if(NOT file MATCHES "\\.(h|cpp)$")

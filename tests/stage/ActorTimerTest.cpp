@@ -1,7 +1,7 @@
 // Beat arithmetic against the music's tempo, and relative time.
 #include <gtest/gtest.h>
 
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "show/stage/Actor.h"
-#include "show/stage/Scene.h"
+#include "stage/Actor.h"
+#include "stage/Scene.h"
 
 namespace {
 

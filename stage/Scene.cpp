@@ -1,4 +1,4 @@
-#include "show/stage/Scene.h"
+#include "stage/Scene.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 // want it; the show itself builds "rariru" as a plain Scene.
 #pragma once
 
-#include "show/stage/Scene.h"
+#include "stage/Scene.h"
 
 class SceneRariru : public Scene {
  public:

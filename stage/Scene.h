@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "show/stage/Actor.h"
-#include "show/stage/ActorTimer.h"
+#include "stage/Actor.h"
+#include "stage/ActorTimer.h"
 
 class Scene {
  public:

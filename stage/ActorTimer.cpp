@@ -1,4 +1,4 @@
-#include "show/stage/ActorTimer.h"
+#include "stage/ActorTimer.h"
 
 void ActorTimer::Update(const std::string& scene, std::int32_t cue, std::int64_t time) {
   if (!has_started) {

@@ -1,4 +1,4 @@
-#include "show/stage/SceneRariru.h"
+#include "stage/SceneRariru.h"
 
 void SceneRariru::Load() {
   for (auto& a : actors) a->Load("");
