@@ -71,8 +71,6 @@ class Game : public Platform::GameWindow {
  private:
   // Hands the frame in the back buffer to every output; false when one failed.
   bool HandOverFrame(const FrameStats::Row& row);
-  // The frame statistics over the picture, in the window only.
-  void DrawOverlay() const;
   // The show time at which this run ends: --until, or the timeline's stop
   // (none: the timeline never stops).
   std::optional<std::int64_t> EndTime() const;
