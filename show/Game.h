@@ -80,14 +80,15 @@ class Game : public Platform::GameWindow {
   virtual void Present() { NativeWindow().SwapBuffers(); }
   // --live: how long a saved file must stay as it is before it is read.
   double live_settle = live_settle_ms;
+  // --live: builds the shared resources, the scenes and the timeline again
+  // from the files as they now are and runs every update before target_ms
+  // unseen, as a start does; the music moves there. A target past the
+  // timeline's stop stops short of it.
+  void ReReach(std::int64_t target_ms);
 
  private:
   // Reads the timeline files into synch, on the virtual clock.
   void LoadTimeline();
-  // Builds the scenes and the timeline again from the files as they now are
-  // and runs every update before target_ms unseen, as a start does; the
-  // music moves there. A target past the timeline's stop stops short of it.
-  void ReReach(std::int64_t target_ms);
   // --live: a key that moves through the show. While paused the frame of
   // the update moved to is drawn at once.
   void JumpTo(std::int64_t target_ms);

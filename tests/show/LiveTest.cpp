@@ -311,4 +311,25 @@ TEST_F(Live, ShaderFilesOverrideTheBuiltInProgramAndAnErrorKeepsTheOldOne) {
   EXPECT_GT(green_after, 0.2) << "the plain cells are drawn by the file's program";
 }
 
+// The makers' starting point: every built-in stage as a loose file the show
+// would read in its place; a folder that cannot be made is said, exit 1.
+TEST_F(Live, ExportShadersWritesEveryBuiltInStageAsTheFileThatOverridesIt) {
+  const TestSupport::RunResult run = TestSupport::RunShow(dir, {"--export-shaders", "shaders"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::size_t files = 0;
+  for (const auto& stage : Utils::ShaderSources::BuiltIn()) {
+    const fs::path file = dir.Path() / Utils::ShaderSources::FileOf(stage.program, stage.stage);
+    EXPECT_EQ(Read(file), stage.built_in) << file;
+    ++files;
+  }
+  EXPECT_EQ(files, static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path() / "shaders"),
+                                                            fs::directory_iterator())))
+      << "one file per stage, nothing else left behind";
+
+  Write(dir.Path() / "taken", "a file where the folder would go");
+  const TestSupport::RunResult refused = TestSupport::RunShow(dir, {"--export-shaders", "taken/shaders"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("taken/shaders: cannot create the folder"), std::string::npos) << refused.err;
+}
+
 }  // namespace
