@@ -14,6 +14,7 @@
 #include "show/Options.h"
 #include "show/Synch.h"
 #include "toolkit/GLError.h"
+#include "toolkit/InputError.h"
 #include "toolkit/RandomSeed.h"
 
 namespace StarterKit {
@@ -32,28 +33,30 @@ int Main(int argc, char** argv) {
   }
   if (options.start_ms || !options.start_scene.empty()) {
     // Known before any window opens: a misspelt name costs no loading.
+    // The show reads the timeline again and reports its faults then; they
+    // are said here only when this look ends the run.
+    Utils::HeldInputErrors held;
     Synch timeline;
     timeline.LoadSynchFiles(Game::time_file, Game::scene_file);
+    auto refuse = [&held](const std::string& line) {
+      held.Release();
+      std::fprintf(stderr, "tundrafox: %s\n", line.c_str());
+      return 2;
+    };
     if (!options.start_scene.empty()) {
       options.start_ms = timeline.SceneStart(options.start_scene, Game::updates_per_second);
-      if (!options.start_ms) {
-        std::fprintf(stderr, "tundrafox: --scene \"%s\": the timeline (%s) does not reach such a scene\n",
-                     options.start_scene.c_str(), Game::scene_file);
-        return 2;
-      }
+      if (!options.start_ms)
+        return refuse("--scene \"" + options.start_scene + "\": the timeline (" + Game::scene_file +
+                      ") does not reach such a scene");
     }
     const std::int64_t first = Synch::FirstUpdateTimeFrom(*options.start_ms, Game::updates_per_second);
-    const auto stop = timeline.SceneStart("stop", Game::updates_per_second);
-    if (stop && first >= *stop) {
-      std::fprintf(stderr, "tundrafox: --start %lld: the show stops at %lld ms\n",
-                   static_cast<long long>(*options.start_ms), static_cast<long long>(*stop));
-      return 2;
-    }
-    if (options.until_ms && first > *options.until_ms) {
-      std::fprintf(stderr, "tundrafox: --until %lld ends the show before it starts at %lld ms\n",
-                   static_cast<long long>(*options.until_ms), static_cast<long long>(first));
-      return 2;
-    }
+    const std::int64_t end = timeline.EndTime(Game::updates_per_second);
+    if (first >= end)
+      return refuse("--start " + std::to_string(*options.start_ms) + ": the show " +
+                    (end == Synch::latest_mark ? "ends" : "stops") + " at " + std::to_string(end) + " ms");
+    if (options.until_ms && first > *options.until_ms)
+      return refuse("--until " + std::to_string(*options.until_ms) + " ends the show before it starts at " +
+                    std::to_string(first) + " ms");
   }
   if (options.seed) Utils::RandomSeed::Fix(*options.seed);
   Utils::GLError::SetVerbose(options.gl_debug);

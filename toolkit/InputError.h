@@ -6,7 +6,26 @@
 
 namespace Utils {
 
-// Prints "file:line: what" (or "file: what" for line 0) to standard error.
+// Prints "file:line: what" (or "file: what" for line 0) to standard error,
+// or keeps it while a HeldInputErrors lives.
 void ReportInputError(const std::string& file, int line, const std::string& what);
+
+// While it lives, reports are kept instead of printed: for a file read twice
+// (a first look before the show, then the show's own reading), so that each
+// fault is reported once. Release prints what was kept (when the first look
+// is all there will be); the destructor drops it.
+class HeldInputErrors {
+ public:
+  HeldInputErrors();
+  ~HeldInputErrors();
+  HeldInputErrors(const HeldInputErrors&) = delete;
+  HeldInputErrors& operator=(const HeldInputErrors&) = delete;
+  void Release();
+  void Keep(const std::string& text);
+
+ private:
+  std::string kept;
+  HeldInputErrors* outer;
+};
 
 }  // namespace Utils
