@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "show/GLVersion.h"
+#include "support/OddFiles.h"
 #include "support/ShowRun.h"
 
 namespace {
@@ -245,6 +246,26 @@ TEST(ShowRun, AMissingPictureEndsTheShowWithStatusOneAndItsName) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("img/giraffpels.png"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// A media path that leads to no regular file, or to one far too large, costs
+// the show its contents, said with the reason, and nothing else: no wait, no
+// exhausted memory, no crash.
+TEST(ShowRun, MediaPathsThatAreNoRegularFileAreSaidAndTheShowPlaysOn) {
+  for (const TestSupport::OddFile& odd : TestSupport::OddFiles()) {
+    ShowDir dir;
+    dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 60000\n");
+    dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+    fs::remove(dir.Path() / "data/signs.txt");
+    odd.make(dir.Path() / "data/signs.txt");
+    const auto r = RunShow(dir, {"--capture", "frames", "--capture-every", "10", "--until", "100"}, {}, 60);
+    EXPECT_FALSE(r.timed_out) << odd.what << ": still running after 60 s";
+    EXPECT_EQ(r.status, 0) << odd.what << "\n" << r.err;
+    EXPECT_EQ(r.err, "data/signs.txt: cannot be read: " + odd.reason +
+                         "; expected the sign texts (\"scene-cue: text\" per line), the sign stays down\n")
+        << odd.what;
+    EXPECT_EQ(FramesIn(dir.Path() / "frames").size(), 1u) << odd.what;
+  }
 }
 
 }  // namespace
