@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/PartFile.h"
 #include "show/Game.h"
 #include "show/Options.h"
 #include "show/Synch.h"
@@ -18,6 +20,23 @@
 #include "toolkit/RandomSeed.h"
 
 namespace StarterKit {
+
+namespace {
+
+// "N frame files (frame_000000.png to frame_000123.png)" when the folder holds
+// frames (or their temporaries) of a run; empty otherwise.
+std::string EarlierFrames(const std::string& folder) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (const std::string name = it->path().filename().string(); name.starts_with("frame_")) names.push_back(name);
+  if (names.empty()) return {};
+  std::sort(names.begin(), names.end());
+  return std::to_string(names.size()) + " frame file" + (names.size() == 1 ? "" : "s") + " (" + names.front() +
+         (names.size() == 1 ? "" : " to " + names.back()) + ")";
+}
+
+}  // namespace
 
 int Main(int argc, char** argv) {
   Options options;
@@ -61,6 +80,14 @@ int Main(int argc, char** argv) {
   if (options.seed) Utils::RandomSeed::Fix(*options.seed);
   Utils::GLError::SetVerbose(options.gl_debug);
   if (options.IsCapturing()) {
+    // Frames of an earlier run in the folder would mix with this one's (a
+    // longer run leaves frames past this one's end), and which is which
+    // cannot be told afterwards.
+    if (const std::string earlier = EarlierFrames(options.capture_dir); !earlier.empty()) {
+      std::fprintf(stderr, "tundrafox: --capture %s: the folder already holds %s; name an empty or new folder\n",
+                   options.capture_dir.c_str(), earlier.c_str());
+      return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.capture_dir, ec);
     if (ec) {
@@ -70,6 +97,9 @@ int Main(int argc, char** argv) {
     }
   }
 
+  // From here an interrupt ends the show as Escape does; the status then
+  // says so (130, 143), once the outputs are complete.
+  Platform::CatchInterrupts();
   int status = 0;
   try {
     Game game(options);
@@ -79,6 +109,8 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "tundrafox: %s\n", e.what());
     status = 1;
   }
+  if (const int signal = Platform::Interruption(); signal != 0 && status == 0) status = 128 + signal;
+  Platform::ReleaseInterrupts();
   Platform::Audio::Free();
   SDL_Quit();
   return status;

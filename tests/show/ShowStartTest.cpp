@@ -119,6 +119,31 @@ TEST(ShowStart, SceneStartsAtTheFirstUpdateOfItsFirstEntry) {
   EXPECT_EQ(std::count(stats.begin(), stats.end(), '\n'), 1 + 9);
 }
 
+// The first row after a start holds its own update only, not the unseen ones before it.
+TEST(ShowStart, TheFirstStatisticsRowAfterAStartHoldsOnlyItsOwnUpdate) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 600000\n");
+  dir.WriteData("scenes.synch", "0 nova 0\n1 stop 0\n");
+  auto r = RunShow(dir, {"--capture", "frames", "--capture-every", "100", "--start", "20000", "--until", "20500",
+                         "--stats", "stats.csv"}, {}, 120);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream text(TestSupport::ReadFile(dir.Path() / "stats.csv"));
+  std::string line;
+  std::getline(text, line);
+  std::vector<double> update_ms;
+  while (std::getline(text, line)) {
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 6u) << line;
+    update_ms.push_back(std::stod(fields[4]));
+  }
+  ASSERT_EQ(update_ms.size(), 16u) << "updates 600 to 615";
+  const double most_later = *std::max_element(update_ms.begin() + 1, update_ms.end());
+  // The 600 updates before the start cost far more than any one of them.
+  EXPECT_LE(update_ms[0], 3 * most_later + 2.0) << "first " << update_ms[0] << " ms, later at most " << most_later;
+}
+
 struct BoundCase {
   const char* what;
   std::string marks, entries;

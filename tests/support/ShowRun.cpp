@@ -1,5 +1,6 @@
 #include "support/ShowRun.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,20 @@ RunResult RunShow(const ShowDir& dir, const std::vector<std::string>& args, cons
   return RunProgram(dir.TakesFilesAway() ? KETTLE_CODE_ONLY_SHOW_EXE : KETTLE_SHOW_EXE, dir, args, env, time_limit_s);
 }
 
+RunResult RunShowUntilTheDiskFills(const ShowDir& dir, const std::vector<std::string>& args,
+                                   const std::function<bool()>& ready, long bytes) {
+  RunningProgram run = StartShow(dir, args);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  auto running = [&run] {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(run.Pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  };
+  while (!ready() && std::chrono::steady_clock::now() < deadline && running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  run.LimitFileSize(bytes);
+  return run.Wait(300);
+}
+
 RunningProgram StartShow(const ShowDir& dir, const std::vector<std::string>& args,
                          const std::vector<std::string>& env) {
   return RunningProgram(dir.TakesFilesAway() ? KETTLE_CODE_ONLY_SHOW_EXE : KETTLE_SHOW_EXE, dir, args, env);
@@ -72,6 +87,7 @@ RunningProgram::RunningProgram(const std::string& program, const ShowDir& dir, c
     if (chdir(dir.Path().c_str()) != 0) _exit(127);
     if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
     unsetenv("MONO_BUNDLED_OPTIONS");
+    signal(SIGXFSZ, SIG_IGN);  // a file size limit makes writes fail instead (see LimitFileSize)
     for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     std::string exe = program;
@@ -91,6 +107,11 @@ RunningProgram::~RunningProgram() {
 
 void RunningProgram::Signal(int signal) const {
   if (pid > 0) kill(pid, signal);
+}
+
+void RunningProgram::LimitFileSize(long bytes) const {
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (pid > 0) prlimit(pid, RLIMIT_FSIZE, &limit, nullptr);
 }
 
 std::string RunningProgram::ErrSoFar() const { return ReadFile(err); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class RunningProgram {
   ~RunningProgram();
   int Pid() const { return pid; }
   void Signal(int signal) const;
+  // Limits the size of every file it writes from now on (it ignores SIGXFSZ,
+  // so a write past the limit fails).
+  void LimitFileSize(long bytes) const;
   // Standard error so far.
   std::string ErrSoFar() const;
   // Waits for the end; with a time limit (seconds, 0: none) a program still
@@ -63,6 +67,11 @@ class RunningProgram {
 // time_limit_s: see RunningProgram::Wait.
 RunResult RunShow(const ShowDir& dir, const std::vector<std::string>& args,
                   const std::vector<std::string>& env = {}, double time_limit_s = 0);
+// Runs the show as on a disk that fills up: once ready() holds (asked every
+// 20 ms) every file it writes is limited to `bytes`, and a write past that
+// fails ("File too large").
+RunResult RunShowUntilTheDiskFills(const ShowDir& dir, const std::vector<std::string>& args,
+                                   const std::function<bool()>& ready, long bytes);
 // Starts the show as RunShow does, without waiting.
 RunningProgram StartShow(const ShowDir& dir, const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {});
