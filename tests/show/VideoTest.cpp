@@ -21,6 +21,7 @@ extern "C" {
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <map>
@@ -273,6 +274,13 @@ TEST(Video, AFileThatCannotBeWrittenIsOneLineStatusOneAndNoFile) {
   EXPECT_EQ(FilesIn(dir.Path(), "full.mp4"), 0u);
 }
 
+void Press(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
 // How a run can be ended from outside while it renders.
 enum class Ending { CloseButton, Escape, Interrupt, Terminate };
 
@@ -284,9 +292,7 @@ void End(Ending ending) {
       SDL_PushEvent(&e);
       break;
     case Ending::Escape:
-      e.type = SDL_KEYDOWN;
-      e.key.keysym.sym = SDLK_ESCAPE;
-      SDL_PushEvent(&e);
+      Press(SDLK_ESCAPE);
       break;
     case Ending::Interrupt:
       kill(getpid(), SIGINT);
@@ -295,6 +301,28 @@ void End(Ending ending) {
       kill(getpid(), SIGTERM);
       break;
   }
+}
+
+// Runs the show with args in dir, in this process, so that events can be sent
+// to its window: act() runs on another thread once `frames` files are in the
+// folder "frames" (or after two minutes). Returns the show's exit status.
+int RunHere(const ShowDir& dir, std::vector<std::string> args, std::size_t frames, const std::function<void()>& act) {
+  const fs::path old_dir = fs::current_path();
+  fs::current_path(dir.Path());
+  std::thread actor([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline && (!fs::exists("frames") || FilesIn("frames", "frame_") < frames))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    act();
+  });
+  args.insert(args.begin(), "tundrafox");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int status = StarterKit::Main(static_cast<int>(args.size()), argv.data());
+  actor.join();
+  fs::current_path(old_dir);
+  return status;
 }
 
 // Every way a run can end finishes every output: the video is a complete,
@@ -317,32 +345,16 @@ TEST(Video, EveryEndingFinishesEveryOutputAndTheStatusSaysHowItEnded) {
     ShowDir dir;
     dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 600000\n");
     dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
-    const fs::path old_dir = fs::current_path();
-    fs::current_path(dir.Path());
-    // The show runs in this process, so that a window event can be sent to
-    // it; the ending comes once it has rendered a while, after a mark.
-    std::atomic<bool> ran{false};
-    std::thread ender([&] {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-      while (std::chrono::steady_clock::now() < deadline &&
-             (!fs::exists("frames") || FilesIn("frames", "frame_") < 4))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      SDL_Event space{};
-      space.type = SDL_KEYDOWN;
-      space.key.keysym.sym = SDLK_SPACE;
-      SDL_PushEvent(&space);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      ran = true;
-      End(c.ending);
-    });
-    std::vector<std::string> args = {"tundrafox", "--video", "show.mp4", "--capture", "frames", "--capture-every", "5",
-                                     "--stats", "stats.csv", "--record-marks", "marks.txt", "--seed", "3"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int status = StarterKit::Main(static_cast<int>(args.size()), argv.data());
-    ender.join();
-    fs::current_path(old_dir);
+    bool ran = false;
+    const int status = RunHere(dir,
+                               {"--video", "show.mp4", "--capture", "frames", "--capture-every", "5", "--stats",
+                                "stats.csv", "--record-marks", "marks.txt", "--seed", "3"},
+                               4, [&] {
+                                 Press(SDLK_SPACE);
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                 ran = true;
+                                 End(c.ending);
+                               });
     ASSERT_TRUE(ran) << c.what << ": the show ended before it was ended";
     EXPECT_EQ(status, c.status) << c.what;
 
@@ -425,6 +437,30 @@ TEST(Video, ASecondInterruptEndsAtOnceAndKeepsTheOldFile) {
   EXPECT_EQ(TestSupport::ReadFile(dir.Path() / "show.mp4"), "the video of an earlier run");
   EXPECT_EQ(FilesIn(dir.Path(), "show.mp4."), 0u) << "the unfinished video was left";
   EXPECT_EQ(FilesIn(dir.Path(), "stats.csv"), 0u);
+}
+
+// Full screen (F10) and maximised (F11) in the middle of a capture: every
+// frame keeps the creation size and shows what a run left alone shows.
+TEST(Video, RecordedFramesKeepTheCreationSizeWhateverTheWindowIsAsked) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 600000\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+  const int status = RunHere(dir, {"--capture", "frames", "--until", "1500", "--seed", "5"}, 10, [] {
+    Press(SDLK_F10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Press(SDLK_F11);
+  });
+  ASSERT_EQ(status, 0);
+  auto alone = RunShow(dir, {"--capture", "alone", "--until", "1500", "--seed", "5"}, {}, 120);
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  ASSERT_EQ(FilesIn(dir.Path() / "frames", "frame_"), 46u);
+  for (int k = 0; k <= 45; k += 5) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", k);
+    const Picture seen = ReadPng(dir.Path() / "frames" / name);
+    EXPECT_EQ(seen.size(), 1280u * 720u * 4u) << name;
+    EXPECT_TRUE(seen == ReadPng(dir.Path() / "alone" / name)) << name << " differs from the run left alone";
+  }
 }
 
 }  // namespace
