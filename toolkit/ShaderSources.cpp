@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "platform/Files.h"
+#include "platform/PartFile.h"
 #include "toolkit/SharedData.h"
 
 namespace Utils {
@@ -146,22 +146,10 @@ std::string ShaderSources::Export(const std::string& dir) {
   fs::create_directories(dir, ec);
   if (ec) return dir + ": cannot create the folder: " + ec.message();
   for (const auto& s : BuiltIn()) {
-    const fs::path target = fs::path(dir) / (std::string(s.program) + "." + s.stage);
-    const fs::path part = target.string() + ".part";
-    {
-      std::ofstream out(part, std::ios::binary | std::ios::trunc);
-      out << s.built_in;
-      out.close();
-      if (!out) {
-        fs::remove(part, ec);
-        return target.string() + ": cannot be written";
-      }
-    }
-    fs::rename(part, target, ec);
-    if (ec) {
-      fs::remove(part, ec);
-      return target.string() + ": cannot be written: " + ec.message();
-    }
+    Platform::PartFile file((fs::path(dir) / (std::string(s.program) + "." + s.stage)).string());
+    const std::string text = s.built_in;
+    if (!file.Ok() || !file.Write(text.data(), text.size()) || !file.Commit(false))
+      return file.Target() + ": cannot be written: " + file.Error();
   }
   return "";
 }
