@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "effects/ExplodingImage.h"
 #include "stage/ActorTimer.h"
 #include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
@@ -48,6 +49,26 @@ T Required(T entry, const std::string& what) {
 }
 
 }  // namespace
+
+std::shared_ptr<Effects::ExplodingImage> Credits::MakeLogo() {
+  // The picture, pixel for pixel, and where its top-left pixel lies in the world.
+  constexpr int logo_width = 300, logo_height = 94;
+  constexpr float logo_left = -2.7f, logo_top = 2.0f;
+  constexpr float pixel_spacing = 0.012f;  // world units between neighbouring pixels
+  constexpr float particle_size = 3.5f;
+  constexpr float logo_z = -5.0f;
+  // No component is 47, so the burst stays radial.
+  constexpr glm::vec3 burst_direction{0.01f, -0.1f, 0.01f};
+  auto logo = std::make_shared<Effects::ExplodingImage>(logo_id, logo_width, logo_height, logo_left, logo_top,
+                                                        pixel_spacing,
+                                                        Utils::SharedData::GetTexture("particle_sphere"),
+                                                        particle_size);
+  logo->SetZPos(logo_z);
+  logo->SetDirection(burst_direction);
+  logo->SetSpanDirFrom(burst_direction);
+  logo->Load("img/moltravn_logo_small.png");
+  return logo;
+}
 
 Credits::Credits(std::string name_, std::shared_ptr<TexLib::TextureFont> font_,
                  std::shared_ptr<Utils::Texture> zombie_)

@@ -13,6 +13,9 @@
 #include "stage/Scene.h"
 #include "toolkit/FBO.h"
 
+namespace Effects {
+class ExplodingImage;
+}
 namespace TexLib {
 class TextureFont;
 }
@@ -38,6 +41,11 @@ class Credits : public Scene {
   // A flash lasts until the first update this long after its beat.
   static constexpr std::int64_t flash_ms = 100;
   static constexpr float flash_step = 0.1f;
+
+  // The group logo as the show has it, loaded: the picture's pixels as
+  // particles in a plane in front of the camera, bursting straight outwards.
+  // Needs "particle_sphere" in the registry and a GL context.
+  static std::shared_ptr<Effects::ExplodingImage> MakeLogo();
 
   // Needs the program "blink_screen" in the registry (else std::runtime_error)
   // and a GL context: makes its off-screen picture of the window's creation

@@ -29,6 +29,25 @@ constexpr float fly_out = 0.015f;                             // per update, tim
 constexpr float backup_step = 0.15f;                          // per update, to the floor in 60 updates
 constexpr float circle_rotation = 3.5f, fly_rotation = 1.0f;  // degrees per update
 
+// The small giraffes' circle about the blobs: 3 across and 1 deep about z = 1
+// (its centre slides with the pulse), once around every 4 pi seconds, giraffe
+// i a fraction i / n of the way round. While circling they bob 1 up and down
+// about 0.3.
+constexpr float circle_across = 3.0f, circle_deep = 1.0f, circle_centre_z = 1.0f;
+constexpr float circle_ms_per_radian = 2000.0f;
+constexpr float circle_bob_centre = 0.3f;
+// Giraffe i first faces first_heading + i x heading_step degrees.
+constexpr float first_heading = 3.5f, heading_step = 40.0f;
+
+float CircleAngle(int i, int n, std::int64_t t) {
+  return two_pi * static_cast<float>(i) / static_cast<float>(n) + static_cast<float>(t) / circle_ms_per_radian;
+}
+
+// On the circle at angle a with its centre slid by `slide` along x and z, at height 0.
+glm::vec3 OnCircle(float a, float slide) {
+  return {slide + circle_across * std::cos(a), 0.0f, slide + circle_centre_z + circle_deep * std::sin(a)};
+}
+
 // The flicker, in 100 ms slices of its 1.5 s: on for slices 0-2, 7 and 13-14.
 bool FlickerIsOn(std::int64_t d) {
   switch (d / 100) {
@@ -66,11 +85,9 @@ void EggScene::Load() {
   fbo->Init(true, false, true, GL_COLOR_ATTACHMENT0);
 
   const int n = swarm->NumObjects();
-  for (int i = 0; i < n; ++i) {
-    const float a = two_pi * static_cast<float>(i) / static_cast<float>(n);
-    swarm->SetObjectData(i, {3.0f * std::cos(a), 0.0f, 1.0f + std::sin(a)}, glm::vec3(0.0f), {0.0f, 1.0f, 0.0f},
-                         3.5f + 40.0f * static_cast<float>(i));
-  }
+  for (int i = 0; i < n; ++i)
+    swarm->SetObjectData(i, OnCircle(CircleAngle(i, n, 0), 0.0f), glm::vec3(0.0f), {0.0f, 1.0f, 0.0f},
+                         first_heading + heading_step * static_cast<float>(i));
   swarm->SetIncRotation(circle_rotation);
   swarm->SetMat(Utils::Material({0.4f, 0.4f, 0.4f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, 15.0f));
 }
@@ -119,11 +136,11 @@ void EggScene::Update(std::int32_t cue, std::int64_t time) {
 
   const int n = swarm->NumObjects();
   if (!green) {
-    // Once around every 4 pi seconds, bobbing, about a centre that slides
-    // with the pulse.
     for (int i = 0; i < n; ++i) {
-      const float a = two_pi * static_cast<float>(i) / static_cast<float>(n) + static_cast<float>(t) / 2000.0f;
-      swarm->UpdatePosition(i, {add_g_z + 3.0f * std::cos(a), 0.3f + std::sin(a), add_g_z + 1.0f + std::sin(a)});
+      const float a = CircleAngle(i, n, t);
+      glm::vec3 p = OnCircle(a, add_g_z);
+      p.y = circle_bob_centre + std::sin(a);
+      swarm->UpdatePosition(i, p);
     }
   } else {
     // The swarm adds the direction to the position: every update moves each

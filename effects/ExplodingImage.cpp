@@ -27,6 +27,14 @@ std::string SizeText(int width, int height) { return std::to_string(width) + " x
 
 }  // namespace
 
+std::string ExplodingImage::BoundSizeMismatch(int width, int height, const std::string& kind) {
+  GLint real_width = 0, real_height = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &real_width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &real_height);
+  if (real_width == width && real_height == height) return "";
+  return "the " + kind + " is " + SizeText(real_width, real_height) + " pixels, expected " + SizeText(width, height);
+}
+
 ExplodingImage::ExplodingImage(int id_, int img_width_, int img_height_, float img_loc_left_, float img_loc_top_,
                                float scale_, std::string particle_tex_fn, float point_size_)
     : ParticleEngine(id_, 0, std::move(particle_tex_fn)),
@@ -69,14 +77,10 @@ void ExplodingImage::Load(std::shared_ptr<Utils::Texture> texture) {
   LoadParticleTexture();
 
   img->Bind();
-  GLint real_width = 0, real_height = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &real_width);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &real_height);
-  if (real_width != img_width || real_height != img_height) {
+  if (const std::string mismatch = BoundSizeMismatch(img_width, img_height, "picture"); !mismatch.empty()) {
     img->Unbind();
     const std::string what = image_fn.empty() ? "picture texture " + std::to_string(img->Id()) : image_fn;
-    throw std::runtime_error(what + ": the picture is " + SizeText(real_width, real_height) + " pixels, expected " +
-                             SizeText(img_width, img_height));
+    throw std::runtime_error(what + ": " + mismatch);
   }
   Utils::PixelArray pixels(img_height, img_width);  // row 0: the image's top row
   if (!pixels.bytes.empty()) {

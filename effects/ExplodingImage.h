@@ -66,6 +66,9 @@ class ExplodingImage : public ParticleEngine {
   static constexpr float point_life = 10.0f;
 
  protected:
+  // Empty when the texture bound to GL_TEXTURE_2D is width x height pixels,
+  // else what is wrong: "the KIND is 2 x 3 pixels, expected 300 x 94".
+  static std::string BoundSizeMismatch(int width, int height, const std::string& kind);
   // Pixels of img_height rows by img_width columns, top row first, become the
   // particles in row order, coloured as OverrideColor says; a pixel missing
   // from a smaller array counts as transparent black.

@@ -36,14 +36,10 @@ void ExplodingText::Load(const std::string& /*fn*/) {
   // The glyph boxes are cut at the size given; a font image of another size
   // would come out as fragments of the wrong glyphs.
   glBindTexture(GL_TEXTURE_2D, font->TextureId());
-  GLint real_width = 0, real_height = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &real_width);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &real_height);
-  if (real_width != font_img_width || real_height != font_img_height) {
+  if (const std::string mismatch = BoundSizeMismatch(font_img_width, font_img_height, "font image");
+      !mismatch.empty()) {
     const std::string what = font_fn.empty() ? "font texture " + std::to_string(font->TextureId()) : font_fn;
-    throw std::runtime_error(what + ": the font image is " + std::to_string(real_width) + " x " +
-                             std::to_string(real_height) + " pixels, expected " + std::to_string(font_img_width) +
-                             " x " + std::to_string(font_img_height));
+    throw std::runtime_error(what + ": " + mismatch);
   }
 
   const Utils::PixelArray pixels = font->GetStringAsByteTexture(text, font_img_width, font_img_height);

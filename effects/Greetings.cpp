@@ -77,7 +77,7 @@ int Greetings::FirstShown() const { return std::max(cur_greet - bursting, 0); }
 
 void Greetings::Update(std::int32_t cue, std::int64_t time) {
   timer->Update(name, cue, time);
-  const int words = static_cast<int>(actors.size());
+  const int words = WordCount();
 
   // One count per update, however many beats went by since the last one.
   const std::int32_t beat = timer->CurrentBeat();
@@ -106,7 +106,7 @@ void Greetings::Render() {
   glPushMatrix();
     glTranslatef(0.0f, 0.0f, depth);
     if (stars) stars->Render();
-    const int end = std::min({cur_greet + 1, num_greets, static_cast<int>(actors.size())});
+    const int end = std::min(cur_greet + 1, WordCount());
     for (int j = FirstShown(); j < end; ++j) actors[j]->Render();
   glPopMatrix();
   if (dude) dude->Render();

@@ -60,6 +60,8 @@ class Greetings : public Scene {
   const std::shared_ptr<Actor>& Stars() const { return stars; }
 
  private:
+  // The words laid out: none before Load, num_greets after (ids are unique).
+  int WordCount() const { return static_cast<int>(actors.size()); }
   // Words j with first <= j < end are the ones bursting: up to three before
   // the current one.
   int FirstShown() const;

@@ -93,11 +93,7 @@ void Supernova::Load(const std::string& fn) {
     ParticleEngine::Load(false, true, false, true);
     SetPointSize(disc_point_size);
   }
-  if (!particle_tex && !tex_fn.empty()) {
-    particle_tex = std::make_shared<Utils::Texture>(tex_fn, GL_TEXTURE0, 0, 0);
-    TexLib::TexUtil::LabelObject(GL_TEXTURE, particle_tex->Id(), tex_fn);
-    particle_tex->Unbind();
-  }
+  LoadParticleTexture();
   rot_angle = 0.0f;
 
   SetLights();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <memory>
 #include <string>
@@ -14,13 +13,13 @@
 #include "platform/Clock.h"
 #include "platform/GameWindow.h"
 #include "show/FrameStats.h"
-#include "show/FrameWriter.h"
 #include "show/Options.h"
-#include "stage/Scene.h"
+#include "show/Output.h"
 #include "show/Sound.h"
+#include "show/StartPartWay.h"
 #include "show/Synch.h"
 #include "show/SynchCapture.h"
-#include "show/VideoWriter.h"
+#include "stage/Scene.h"
 
 namespace StarterKit {
 
@@ -38,8 +37,8 @@ class Game : public Platform::GameWindow {
   explicit Game(const Options& options = {});
   ~Game() override;
 
-  // Waits for the captured frames to be written, releases every scene in
-  // creation order, then the music. Runs once.
+  // Finishes the outputs (the captured frames reach the disk, the video gets
+  // its name), releases every scene in creation order, then the music. Runs once.
   void CleanUp();
   // is_repeat: the key is held and its key-down repeats.
   void Keyboard_KeyDown(Platform::Key key, bool is_repeat = false);
@@ -70,16 +69,8 @@ class Game : public Platform::GameWindow {
   virtual void Present() { NativeWindow().SwapBuffers(); }
 
  private:
-  // Runs the updates before start_ms on the virtual clock, unseen: only the
-  // last frame of each scene that ends and the frame before the start are
-  // drawn, for the GL state they leave.
-  void SkipTo(std::int64_t start_ms);
-  // Hands the back buffer to the capture and the video; false when either failed.
-  bool WriteFrame();
-  // The frame statistics over the picture, in the window only.
-  void DrawOverlay() const;
-  // Rewrites the progress line of a video run (at most a few times a second; always when last).
-  void ReportProgress(bool last);
+  // Hands the frame in the back buffer to every output; false when one failed.
+  bool HandOverFrame(const FrameStats::Row& row);
   // The show time at which this run ends: --until, or the timeline's stop
   // (none: the timeline never stops).
   std::optional<std::int64_t> EndTime() const;
@@ -95,22 +86,18 @@ class Game : public Platform::GameWindow {
   float x = 0, y = 0, z = 0, rotAngle = 0;
 
   Platform::ManualClock virtual_clock;  // the show clock of a capture or video run, and of a start's skip
-  bool is_skipping = false;
-  std::unique_ptr<FrameWriter> frame_writer;  // only in a capture run
-  std::unique_ptr<VideoWriter> video_writer;  // only in a video run
+  StartPartWay start;
+  std::vector<std::unique_ptr<Output>> outputs;  // made before loading, in the order they finish
   std::int64_t last_update_index = -1;
   std::shared_ptr<SynchPoint> last_entry;  // the timeline's entry at the last update
   std::int64_t last_update_time = 0;
 
-  // Frame costs: measured finished on the GL while the overlay is shown or a
-  // statistics file is asked for.
-  FrameStats stats;
+  // Frame costs: measured finished on the GL while the overlay is shown or an
+  // output asks for them.
+  FrameStats stats;  // the overlay's last second
   bool overlay_shown = false;
+  bool outputs_measure = false;
   double pending_update_ms = 0;  // the updates since the last render
-  std::ofstream stats_out;        // opened at once, written when the show ends
-  std::optional<std::int64_t> end_time;  // for a video's progress line
-  std::int64_t video_frames = 0;
-  double progress_started_ms = -1, progress_shown_ms = -1;
   bool is_cleaned_up = false;
   int clean_up_count = 0;
   int exit_status = 0;

@@ -104,15 +104,9 @@ std::vector<std::shared_ptr<Scene>> BuildLineUp() {
 
   // "credits": the zombie, the lines and the logo that bursts on the eighth
   // counted beat. The scene is not loaded: it makes its own clock.
-  auto logo = std::make_shared<Effects::ExplodingImage>(Credits::logo_id, 300, 94, -2.7f, 2.0f, 0.012f,
-                                                        Utils::SharedData::GetTexture("particle_sphere"), 3.5f);
-  logo->SetZPos(-5.0f);
-  logo->SetDirection({0.01f, -0.1f, 0.01f});  // no component is 47: the burst stays radial
-  logo->SetSpanDirFrom({0.01f, -0.1f, 0.01f});
-  logo->Load("img/moltravn_logo_small.png");
   auto credits = std::make_shared<Credits>("credits", Utils::SharedData::GetFont("impact"),
                                            std::make_shared<Utils::Texture>("img/zombie.png", GL_TEXTURE0, 0, 0));
-  credits->AddActor(logo);
+  credits->AddActor(Credits::MakeLogo());
   show.push_back(credits);
 
   show.push_back(std::make_shared<Scene>("stop"));  // never loaded, updated or rendered

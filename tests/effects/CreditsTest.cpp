@@ -61,16 +61,6 @@ class CreditsTest : public TestSupport::EffectTest {
   std::unique_ptr<Credits> Scene() {
     return std::make_unique<Credits>("credits", Utils::SharedData::GetFont("impact"), zombie);
   }
-  // The logo as the line-up makes it.
-  static std::shared_ptr<Effects::ExplodingImage> ShowLogo() {
-    auto logo = std::make_shared<Effects::ExplodingImage>(0, 300, 94, -2.7f, 2.0f, 0.012f,
-                                                          Utils::SharedData::GetTexture("particle_sphere"), 3.5f);
-    logo->SetZPos(-5.0f);
-    logo->SetDirection({0.01f, -0.1f, 0.01f});
-    logo->SetSpanDirFrom({0.01f, -0.1f, 0.01f});
-    logo->Load("img/moltravn_logo_small.png");
-    return logo;
-  }
   // A frame as the window draws it: cleared, identity model-view.
   static std::vector<std::uint8_t> Frame(Credits& scene) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -170,7 +160,7 @@ TEST_F(CreditsTest, TheLinesComeOnePerCountDownTheDiagonal) {
 
 TEST_F(CreditsTest, BlackBackdropUprightZombieUpperRightAndTheLogoFromTheFirstCount) {
   auto scene = Scene();
-  scene->AddActor(ShowLogo());
+  scene->AddActor(Credits::MakeLogo());
   glEnable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);
   // Something an earlier frame left: the backdrop covers it.
