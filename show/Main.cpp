@@ -30,7 +30,7 @@ int Main(int argc, char** argv) {
     std::fputs(OptionsHelp().c_str(), stdout);
     return 0;
   }
-  if (options.start_ms || !options.start_scene.empty()) {
+  if (options.start_ms || !options.start_scene.empty() || options.IsCapturingMoments()) {
     // Known before any window opens: a misspelt name costs no loading.
     Synch timeline;
     timeline.LoadSynchFiles(Game::time_file, Game::scene_file);
@@ -42,16 +42,21 @@ int Main(int argc, char** argv) {
         return 2;
       }
     }
-    const std::int64_t first = Synch::FirstUpdateTimeFrom(*options.start_ms, Game::updates_per_second);
+    // Every frame asked for is drawn, or the run is refused: the last moment
+    // of --capture-at, like the start, must come before the show ends.
+    const bool moments = options.IsCapturingMoments();
+    const std::int64_t asked = moments ? options.capture_at.back() : *options.start_ms;
+    const std::int64_t first = Synch::FirstUpdateTimeFrom(asked, Game::updates_per_second);
     const auto stop = timeline.SceneStart("stop", Game::updates_per_second);
     if (stop && first >= *stop) {
-      std::fprintf(stderr, "tundrafox: --start %lld: the show stops at %lld ms\n",
-                   static_cast<long long>(*options.start_ms), static_cast<long long>(*stop));
+      std::fprintf(stderr, "tundrafox: %s %lld: the show stops at %lld ms\n", moments ? "--capture-at" : "--start",
+                   static_cast<long long>(asked), static_cast<long long>(*stop));
       return 2;
     }
     if (options.until_ms && first > *options.until_ms) {
-      std::fprintf(stderr, "tundrafox: --until %lld ends the show before it starts at %lld ms\n",
-                   static_cast<long long>(*options.until_ms), static_cast<long long>(first));
+      std::fprintf(stderr, "tundrafox: --until %lld ends the show before %s at %lld ms\n",
+                   static_cast<long long>(*options.until_ms), moments ? "its last moment" : "it starts",
+                   static_cast<long long>(first));
       return 2;
     }
   }

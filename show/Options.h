@@ -30,7 +30,8 @@ struct Options {
   bool IsRecordingVideo() const { return !video_file.empty(); }
   // Frames follow the update index, not the wall: no waiting, no sound.
   bool IsOnVirtualClock() const { return IsCapturing() || IsRecordingVideo(); }
-  std::int64_t StartMs() const { return start_ms.value_or(0); }
+  // The show time of the first frame drawn: --start, or the first moment of --capture-at.
+  std::int64_t StartMs() const { return IsCapturingMoments() ? capture_at.front() : start_ms.value_or(0); }
 };
 
 // Parses argv[1..]; on a bad option throws std::invalid_argument with a one-line reason.
