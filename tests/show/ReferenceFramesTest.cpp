@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -49,14 +50,17 @@ const fs::path sheet_dir = fs::path(KETTLE_RUN_DIR).parent_path() / "reference-f
 constexpr int reduction = 4;
 constexpr int reduced_width = CapturedFrame::width / reduction, reduced_height = CapturedFrame::height / reduction;
 // A reduced pixel differs when one of its channels is off by more than
-// pixel_tolerance (of 255); a frame fails when more than share_tolerance of
-// its pixels differ. One build draws the same frames to the byte, so the
-// tolerance is for other Mesa builds and machines: an edge or a point sprite
-// rounded the other way. The weakest changes it must catch (the words of the
-// ninja a fifth darker, a credit line of the smallest size moved) change some
-// hundreds of reduced pixels by 20 and more.
-constexpr int pixel_tolerance = 12;
-constexpr double share_tolerance = 0.001;
+// pixel_tolerance (of 255): more than one and a half of its sixteen pixels
+// turned from black to white. A frame fails when more than share_tolerance of
+// its pixels differ: two of the 57600. One build draws the same frames to the
+// byte, so this is for other builds of Mesa's software renderer (its SSE and
+// AVX paths draw the same bytes here). It was tuned with deliberate breaks:
+// the weakest one seen, one letter of a credit line of the smallest size
+// ("code" as "cade"), turns 4 reduced pixels by more than 24. The white
+// noise of the flickers depends on the GL's sin(); a GL that computes it
+// otherwise draws other noise, and its references are drawn on it.
+constexpr int pixel_tolerance = 24;
+constexpr double share_tolerance = 2.5 / (reduced_width * reduced_height);
 
 struct Picture {
   int width = 0, height = 0;
@@ -98,22 +102,22 @@ bool WritePicture(const fs::path& file, const Picture& p) {
 }
 
 struct Difference {
-  double share = 0;  // of the pixels that differ by more than pixel_tolerance
-  int largest = 0;   // the largest difference of a channel
+  int differing = 0;  // pixels that differ by more than pixel_tolerance
+  double share = 0;   // of the picture
+  int largest = 0;    // the largest difference of a channel
 };
 
 Difference Compare(const Picture& a, const Picture& b) {
-  if (a.width != b.width || a.height != b.height) return {1.0, 255};
+  if (a.width != b.width || a.height != b.height) return {b.width * b.height, 1.0, 255};
   Difference d;
-  int differing = 0;
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
       int most = 0;
       for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a.At(x, y)[c] - b.At(x, y)[c]));
       d.largest = std::max(d.largest, most);
-      differing += most > pixel_tolerance;
+      d.differing += most > pixel_tolerance;
     }
-  d.share = static_cast<double>(differing) / (a.width * a.height);
+  d.share = static_cast<double>(d.differing) / (a.width * a.height);
   return d;
 }
 
@@ -238,6 +242,8 @@ TEST_F(ReferenceFrames, EveryMomentLooksAsItsReference) {
     return;
   }
 
+  std::error_code ignored;
+  fs::remove_all(sheet_dir, ignored);  // the sheets of an earlier run would mislead
   int failed = 0;
   for (const Moment& m : moments) {
     const std::int64_t k = m.Update();
@@ -258,9 +264,10 @@ TEST_F(ReferenceFrames, EveryMomentLooksAsItsReference) {
     fs::create_directories(sheet_dir);
     const fs::path sheet = sheet_dir / m.FileName();
     WritePicture(sheet, Sheet(*reference, now));
-    ADD_FAILURE() << label.str() << ": " << d.share * 100 << " % of the picture differs by more than "
-                  << pixel_tolerance << " (allowed " << share_tolerance * 100 << " %), at most by " << d.largest
-                  << "; reference | now | difference: " << sheet.string();
+    ADD_FAILURE() << label.str() << ": " << d.differing << " pixels (" << std::setprecision(2) << d.share * 100
+                  << " % of the picture, " << share_tolerance * 100 << " % allowed) differ by more than "
+                  << pixel_tolerance << ", the most by " << d.largest << "; reference | now | difference: "
+                  << sheet.string();
   }
   if (failed > 0)
     std::printf("%d of %zu moments differ from their references; on purpose, the commit brings new ones "
