@@ -50,16 +50,17 @@ const fs::path sheet_dir = fs::path(KETTLE_RUN_DIR).parent_path() / "reference-f
 constexpr int reduction = 4;
 constexpr int reduced_width = CapturedFrame::width / reduction, reduced_height = CapturedFrame::height / reduction;
 // A reduced pixel differs when one of its channels is off by more than
-// pixel_tolerance (of 255): more than one and a half of its sixteen pixels
-// turned from black to white. A frame fails when more than share_tolerance of
-// its pixels differ: two of the 57600. One build draws the same frames to the
-// byte, so this is for other builds of Mesa's software renderer (its SSE and
-// AVX paths draw the same bytes here). It was tuned with deliberate breaks:
-// the weakest one seen, one letter of a credit line of the smallest size
-// ("code" as "cade"), turns 4 reduced pixels by more than 24. The white
-// noise of the flickers depends on the GL's sin(); a GL that computes it
-// otherwise draws other noise, and its references are drawn on it.
-constexpr int pixel_tolerance = 24;
+// pixel_tolerance (of 255): more than one of its sixteen pixels turned from
+// black to white. A frame fails when more than share_tolerance of its pixels
+// differ: two of the 57600. One build draws the same frames to the byte, so
+// this is for other builds of Mesa's software renderer (its SSE and AVX paths
+// draw the same bytes here). It was tuned with deliberate breaks: the weakest
+// ones seen turn 4 reduced pixels by more than 24 (one letter of a credit line
+// of the smallest size, "code" as "cade") and 17 by more than 16, none by
+// more than 23 (the disc dimmed by 0.0025 instead of 0.003 a frame). The
+// white noise of the flickers depends on the GL's sin(): a GL that computes
+// it otherwise draws other noise, and needs references drawn on it.
+constexpr int pixel_tolerance = 16;
 constexpr double share_tolerance = 2.5 / (reduced_width * reduced_height);
 
 struct Picture {
