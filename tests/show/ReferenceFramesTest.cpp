@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -203,38 +204,35 @@ std::map<std::int64_t, std::string> ScenesIn(const fs::path& stats) {
 }
 
 // ---------------------------------------------------------------- The set
-// The whole set is drawn once for the suite.
-class ReferenceFrames : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    moments = ReadMoments();
-    dir = new ShowDir;
-    run = RunShow(*dir, {"--capture", "frames", "--capture-at", TimesOf(moments), "--seed", seed, "--stats",
-                         "stats.csv"},
-                  software_renderer);
-  }
-  static void TearDownTestSuite() {
-    delete dir;
-    dir = nullptr;
-  }
-  static fs::path Frames() { return dir->Path() / "frames"; }
-
-  static inline std::vector<Moment> moments;
-  static inline ShowDir* dir = nullptr;
-  static inline TestSupport::RunResult run;
+struct Drawn {
+  std::unique_ptr<ShowDir> dir = std::make_unique<ShowDir>();
+  TestSupport::RunResult run;
+  fs::path Frames() const { return dir->Path() / "frames"; }
 };
 
-TEST_F(ReferenceFrames, EveryMomentLooksAsItsReference) {
+// One run of the real executable draws the moments, with the statistics of their frames.
+Drawn Draw(const std::vector<Moment>& moments) {
+  Drawn d;
+  d.run = RunShow(*d.dir, {"--capture", "frames", "--capture-at", TimesOf(moments), "--seed", seed, "--stats",
+                           "stats.csv"},
+                  software_renderer);
+  return d;
+}
+
+TEST(ReferenceFrames, EveryMomentLooksAsItsReference) {
+  const std::vector<Moment> moments = ReadMoments();
   ASSERT_GE(moments.size(), 2u) << "no moments in " << (reference_dir / "moments.txt").string();
-  ASSERT_EQ(run.status, 0) << run.err;
-  const auto scenes = ScenesIn(dir->Path() / "stats.csv");
+  const Drawn drawn = Draw(moments);
+  ASSERT_EQ(drawn.run.status, 0) << drawn.run.err;
+  const auto scenes = ScenesIn(drawn.dir->Path() / "stats.csv");
 
   if (std::getenv("KETTLE_UPDATE_REFERENCES")) {
     // Rewrites the set: every moment's picture, and no picture of a moment
     // no longer listed.
     std::vector<std::string> kept = {"moments.txt"};
     for (const Moment& m : moments) {
-      WritePicture(reference_dir / m.FileName(), Reduce(TestSupport::ReadCapturedFrame(Frames(), m.Update())));
+      WritePicture(reference_dir / m.FileName(),
+                   Reduce(TestSupport::ReadCapturedFrame(drawn.Frames(), m.Update())));
       kept.push_back(m.FileName());
     }
     for (const auto& entry : fs::directory_iterator(reference_dir))
@@ -258,7 +256,7 @@ TEST_F(ReferenceFrames, EveryMomentLooksAsItsReference) {
                     << " (bash scripts/update-references.sh makes it)";
       continue;
     }
-    const Picture now = Reduce(TestSupport::ReadCapturedFrame(Frames(), k));
+    const Picture now = Reduce(TestSupport::ReadCapturedFrame(drawn.Frames(), k));
     const Difference d = Compare(*reference, now);
     if (d.share <= share_tolerance) continue;
     ++failed;
@@ -277,17 +275,19 @@ TEST_F(ReferenceFrames, EveryMomentLooksAsItsReference) {
 }
 
 // The tolerance is for other machines, not for noise in one build: the same
-// moments drawn again are the same bytes, particles and noise included.
-TEST_F(ReferenceFrames, TheSameMomentsDrawnAgainAreTheSameBytes) {
-  ASSERT_EQ(run.status, 0) << run.err;
-  std::vector<Moment> again;
-  for (std::size_t i = 0; i < moments.size(); i += 10) again.push_back(moments[i]);
-  auto second = RunShow(*dir, {"--capture", "again", "--capture-at", TimesOf(again), "--seed", seed}, software_renderer);
-  ASSERT_EQ(second.status, 0) << second.err;
-  for (const Moment& m : again) {
-    const auto first = TestSupport::ReadCapturedFrame(Frames(), m.Update());
-    const auto other = TestSupport::ReadCapturedFrame(dir->Path() / "again", m.Update());
-    EXPECT_TRUE(first.rgba == other.rgba) << "moment " << m.ms << " ms";
+// moments drawn twice are the same bytes, particles and noise included.
+TEST(ReferenceFrames, TheSameMomentsDrawnTwiceAreTheSameBytes) {
+  const std::vector<Moment> moments = ReadMoments();
+  std::vector<Moment> some;  // every tenth, from the box room to the credits
+  for (std::size_t i = 0; i < moments.size(); i += 10) some.push_back(moments[i]);
+  ASSERT_GE(some.size(), 2u);
+  const Drawn first = Draw(some), second = Draw(some);
+  ASSERT_EQ(first.run.status, 0) << first.run.err;
+  ASSERT_EQ(second.run.status, 0) << second.run.err;
+  for (const Moment& m : some) {
+    const auto a = TestSupport::ReadCapturedFrame(first.Frames(), m.Update());
+    const auto b = TestSupport::ReadCapturedFrame(second.Frames(), m.Update());
+    EXPECT_TRUE(a.rgba == b.rgba) << "moment " << m.ms << " ms";
   }
 }
 
