@@ -287,6 +287,21 @@ void Game::OnRenderFrame() {
     DrawMessages(live->Messages(), NativeWindow().Width(), NativeWindow().Height());
   }
   Present();
+  if (options.IsCapturingMoments()) SkipToNextMoment();
+}
+
+void Game::SkipToNextMoment() {
+  const std::vector<std::int64_t>& moments = options.capture_at;
+  // Moments that fall on the update just drawn are taken with it.
+  while (next_moment < moments.size() &&
+         Synch::FirstUpdateTimeFrom(moments[next_moment], updates_per_second) <= last_update_time)
+    ++next_moment;
+  if (next_moment == moments.size()) {
+    CleanUp();
+    Close();
+    return;
+  }
+  start.SkipTo(moments[next_moment]);
 }
 
 bool Game::HandOverFrame(const FrameStats::Row& row) {

@@ -4,6 +4,7 @@
 // renders it, until the timeline says "stop" or the viewer presses Escape.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <memory>
@@ -98,6 +99,9 @@ class Game : public Platform::GameWindow {
   void SetPaused(bool on);
   // --live: the music follows the picture after a stall or a jump.
   void KeepMusicInStep();
+  // After a frame of a run that captures chosen moments: on to the next
+  // moment, unseen, as a start part-way in goes; the end after the last.
+  void SkipToNextMoment();
   // Hands the frame in the back buffer to every output; false when one failed.
   bool HandOverFrame(const FrameStats::Row& row);
   // The show time at which this run ends: --until, or the timeline's end.
@@ -117,6 +121,7 @@ class Game : public Platform::GameWindow {
 
   Platform::ManualClock virtual_clock;  // the show clock of a capture or video run, and of a start's skip
   StartPartWay start;
+  std::size_t next_moment = 0;  // of options.capture_at: the first not yet drawn
   std::vector<std::unique_ptr<Output>> outputs;  // made before loading, in the order they finish
   std::int64_t last_update_index = -1;
   std::shared_ptr<SynchPoint> last_entry;  // the timeline's entry at the last update

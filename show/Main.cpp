@@ -61,7 +61,7 @@ int Main(int argc, char** argv) {
                 options.export_shaders_dir.c_str());
     return 0;
   }
-  if (options.start_ms || !options.start_scene.empty()) {
+  if (options.start_ms || !options.start_scene.empty() || options.IsCapturingMoments()) {
     // Known before any window opens: a misspelt name costs no loading.
     // The show reads the timeline again and reports its faults then; they
     // are said here only when this look ends the run.
@@ -79,14 +79,19 @@ int Main(int argc, char** argv) {
         return refuse("--scene \"" + options.start_scene + "\": the timeline (" + Game::scene_file +
                       ") does not reach such a scene");
     }
-    const std::int64_t first = Synch::FirstUpdateTimeFrom(*options.start_ms, Game::updates_per_second);
+    // Every frame asked for is drawn, or the run is refused: the last moment
+    // of --capture-at, like the start, must come before the show ends.
+    const bool moments = options.IsCapturingMoments();
+    const std::string asking = moments ? "--capture-at" : "--start";
+    const std::int64_t asked = moments ? options.capture_at.back() : *options.start_ms;
+    const std::int64_t first = Synch::FirstUpdateTimeFrom(asked, Game::updates_per_second);
     const std::int64_t end = timeline.EndTime(Game::updates_per_second);
     if (first >= end)
-      return refuse("--start " + std::to_string(*options.start_ms) + ": the show " +
+      return refuse(asking + " " + std::to_string(asked) + ": the show " +
                     (end == Synch::latest_mark ? "ends" : "stops") + " at " + std::to_string(end) + " ms");
     if (options.until_ms && first > *options.until_ms)
-      return refuse("--until " + std::to_string(*options.until_ms) + " ends the show before it starts at " +
-                    std::to_string(first) + " ms");
+      return refuse("--until " + std::to_string(*options.until_ms) + " ends the show before " +
+                    (moments ? "its last moment" : "it starts") + " at " + std::to_string(first) + " ms");
   }
   if (options.seed) Utils::RandomSeed::Fix(*options.seed);
   Utils::GLError::SetVerbose(options.gl_debug);

@@ -1,5 +1,6 @@
 #include "show/Options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iterator>
@@ -39,6 +40,24 @@ T NumberOf(const std::vector<std::string>& args, size_t& i, T least, T most = st
                                 std::to_string(most) + (std::cmp_equal(most, Synch::latest_mark) ? " (24 hours)" : "") +
                                 ", not \"" + text + "\"");
   return *n;
+}
+
+// Show times in ms separated by commas, in any order: sorted, each once.
+std::vector<std::int64_t> MomentsOf(const std::vector<std::string>& args, size_t& i) {
+  const std::string& option = args[i];
+  const std::string& text = ValueOf(args, i);
+  std::vector<std::int64_t> moments;
+  for (std::string_view item : Utils::SplitAt(text, ',')) {
+    const auto ms = Utils::ParseInt64(Utils::Trim(item));
+    if (!ms || *ms < 0)
+      throw std::invalid_argument(option + " expects show times in milliseconds separated by commas, each from 0 to " +
+                                  std::to_string(std::numeric_limits<std::int64_t>::max()) + ", not \"" +
+                                  std::string(item) + "\"");
+    moments.push_back(*ms);
+  }
+  std::sort(moments.begin(), moments.end());
+  moments.erase(std::unique(moments.begin(), moments.end()), moments.end());
+  return moments;
 }
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -86,6 +105,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--capture-every") {
       o.capture_every = NumberOf<int>(args, i, 1);
       every_given = true;
+    } else if (a == "--capture-at") {
+      o.capture_at = MomentsOf(args, i);
     } else if (a == "--until") {
       o.until_ms = NumberOf<std::int64_t>(args, i, 0, Synch::latest_mark);
     } else if (a == "--seed") {
@@ -126,6 +147,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (every_given && !o.IsCapturing())
     throw std::invalid_argument("--capture-every needs --capture: it says which frames the capture writes");
   RefuseSharedOutputs(o);
+  if (o.IsCapturingMoments()) {
+    // The moments choose the frames, and each is reached from the show's
+    // beginning: every other choice of frames or start contradicts them.
+    if (!o.IsCapturing()) throw std::invalid_argument("--capture-at needs --capture DIR, the folder its frames go to");
+    if (every_given) throw std::invalid_argument("--capture-at and --capture-every cannot be combined");
+    if (o.IsRecordingVideo()) throw std::invalid_argument("--capture-at and --video cannot be combined");
+    if (o.start_ms) throw std::invalid_argument("--capture-at and --start cannot be combined");
+    if (!o.start_scene.empty()) throw std::invalid_argument("--capture-at and --scene cannot be combined");
+  }
   return o;
 }
 
@@ -134,6 +164,8 @@ std::string OptionsHelp() {
          "  --windowed           stay in the 1280 x 720 window instead of going full screen\n"
          "  --capture DIR        play on a virtual clock, write every frame as DIR/frame_NNNNNN.png, no sound\n"
          "  --capture-every N    with --capture, write every N-th frame only\n"
+         "  --capture-at T1,...  with --capture, write only the frames of the first updates at or after these show\n"
+         "                       times (ms); the updates between them run unseen\n"
          "  --video FILE         play on a virtual clock and write FILE (.mp4 or .mkv): H.264 1280 x 720 at 30\n"
          "                       frames per second with the music\n"
          "  --until MS           end the show at the first update past MS milliseconds of show time\n"

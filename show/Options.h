@@ -13,6 +13,7 @@ struct Options {
   bool windowed = false;                    // --windowed
   std::string capture_dir;                  // --capture DIR: virtual clock, every frame to PNG
   int capture_every = 1;                    // --capture-every N
+  std::vector<std::int64_t> capture_at;     // --capture-at T1,T2,...: only these moments, ascending, once each
   std::optional<std::int64_t> until_ms;     // --until MS
   std::optional<std::uint64_t> seed;        // --seed N
   std::string record_marks;                 // --record-marks FILE
@@ -26,10 +27,13 @@ struct Options {
   bool help = false;                        // --help
 
   bool IsCapturing() const { return !capture_dir.empty(); }
+  // Only chosen moments are drawn and written; the updates between them run unseen.
+  bool IsCapturingMoments() const { return !capture_at.empty(); }
   bool IsRecordingVideo() const { return !video_file.empty(); }
   // Frames follow the update index, not the wall: no waiting, no sound.
   bool IsOnVirtualClock() const { return IsCapturing() || IsRecordingVideo(); }
-  std::int64_t StartMs() const { return start_ms.value_or(0); }
+  // The show time of the first frame drawn: --start, or the first moment of --capture-at.
+  std::int64_t StartMs() const { return IsCapturingMoments() ? capture_at.front() : start_ms.value_or(0); }
 };
 
 // Parses argv[1..]; on a bad option throws std::invalid_argument with a one-line reason.

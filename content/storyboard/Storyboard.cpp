@@ -3,10 +3,10 @@
 //   storyboard --out board.png --times 0,2000,4000 [--seed N] [--columns 4]
 //              [--width 320] [--run-dir DIR] [--show EXE] [--keep DIR]
 //
-// Plays the show from DIR (the run tree) with --capture on the virtual clock,
-// keeping only the frames it needs (--capture-every with the largest step that
-// hits every chosen time), then lays them out in a grid with the show time and
-// the timeline's scene and cue printed under each frame.
+// Plays the show from DIR (the run tree) with --capture and --capture-at on
+// the virtual clock, which draws the frames of the chosen moments and only
+// what they need, then lays them out in a grid with the show time and the
+// timeline's scene and cue printed under each frame.
 #include <cairo.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,9 +40,13 @@ struct Settings {
   fs::path keep;  // where the frames stay; a scratch folder when empty
 };
 
-// The update that a show time falls on: update k runs at round(k * 1000 / 30) ms.
-std::int64_t UpdateAt(std::int64_t ms) { return std::llround(ms * updates_per_second / 1000.0); }
-std::int64_t TimeOfUpdate(std::int64_t k) { return std::llround(k * 1000.0 / updates_per_second); }
+// The update drawn for a show time: the first at or after it (update k runs
+// at round(k * 1000 / 30) ms).
+std::int64_t UpdateAt(std::int64_t ms) {
+  return std::llround(static_cast<double>(Synch::FirstUpdateTimeFrom(ms, updates_per_second)) * updates_per_second /
+                      1000.0);
+}
+std::int64_t TimeOfUpdate(std::int64_t k) { return Synch::UpdateTime(k, updates_per_second); }
 
 Settings Parse(int argc, char** argv) {
   Settings s;
@@ -88,13 +91,12 @@ Settings Parse(int argc, char** argv) {
   return s;
 }
 
-// Runs the show in capture mode, drawing from `start` on (the show reaches
-// it by its updates, unseen, to the same pictures); returns its exit status.
-int RunShow(const Settings& s, const fs::path& frames, std::int64_t every, std::int64_t start, std::int64_t until) {
-  std::vector<std::string> args = {s.show.string(), "--capture", fs::absolute(frames).string(), "--capture-every",
-                                   std::to_string(every), "--until", std::to_string(until), "--seed",
-                                   std::to_string(s.seed)};
-  if (start > 0) args.insert(args.end(), {"--start", std::to_string(start)});
+// Runs the show in capture mode for the frames of the moments; returns its exit status.
+int RunShow(const Settings& s, const fs::path& frames, const std::vector<std::int64_t>& moments) {
+  std::string list;
+  for (auto t : moments) list += (list.empty() ? "" : ",") + std::to_string(t);
+  std::vector<std::string> args = {s.show.string(), "--capture", fs::absolute(frames).string(), "--capture-at", list,
+                                   "--seed", std::to_string(s.seed)};
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("cannot start the show");
   if (pid == 0) {
@@ -110,18 +112,22 @@ int RunShow(const Settings& s, const fs::path& frames, std::int64_t every, std::
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// "scene cue" of the timeline entry current at each update, as the show polls it.
-std::vector<std::string> ScenesAt(const Settings& s, const std::vector<std::int64_t>& updates) {
-  Platform::ManualClock clock;
+Synch Timeline(const Settings& s) {
   Synch synch;
   synch.LoadSynchFiles((s.run_dir / "data/synchtime_dump.txt").string(), (s.run_dir / "data/scenes.synch").string());
-  synch.UseClock(clock);
-  synch.Start();
+  return synch;
+}
+
+// "scene cue" of the timeline entry current at each update, as the show polls it.
+std::vector<std::string> ScenesAt(const Settings& s, const std::vector<std::int64_t>& updates) {
   std::vector<std::string> names;
-  std::int64_t k = 0;
   for (std::int64_t wanted : updates) {
+    Platform::ManualClock clock;
+    Synch synch = Timeline(s);
+    synch.UseClock(clock);
+    synch.Start();
     std::shared_ptr<SynchPoint> p;
-    for (; k <= wanted; ++k) {
+    for (std::int64_t k = 0; k <= wanted; ++k) {
       clock.Set(TimeOfUpdate(k));
       p = synch.GetScene();
     }
@@ -148,21 +154,20 @@ std::string Clock(std::int64_t ms) {
 int Make(const Settings& s) {
   std::vector<std::int64_t> updates;
   for (auto t : s.times) updates.push_back(UpdateAt(t));
-  std::int64_t every = 0;
-  for (auto k : updates) every = std::gcd(every, k);
-  if (every == 0) every = 1;
-  std::int64_t until = TimeOfUpdate(*std::max_element(updates.begin(), updates.end()));
 
   fs::path frames = s.keep.empty() ? fs::temp_directory_path() / ("storyboard_" + std::to_string(getpid())) : s.keep;
   fs::create_directories(frames);
-  // Nothing before the first moment is drawn. A show that refuses that
-  // start (every moment past its end) runs from the beginning instead.
-  const std::int64_t start = TimeOfUpdate(*std::min_element(updates.begin(), updates.end()));
-  int status = RunShow(s, frames, every, start, until);
-  if (status == 2 && start > 0) status = RunShow(s, frames, every, 0, until);
-  if (status != 0) {
-    std::fprintf(stderr, "storyboard: the show ended with status %d\n", status);
-    return 1;
+  // The show refuses moments at or past its stop; those get no frame.
+  const auto stop = Timeline(s).SceneStart("stop", updates_per_second);
+  std::vector<std::int64_t> moments;
+  for (auto t : s.times)
+    if (!stop || Synch::FirstUpdateTimeFrom(t, updates_per_second) < *stop) moments.push_back(t);
+  if (!moments.empty()) {
+    const int status = RunShow(s, frames, moments);
+    if (status != 0) {
+      std::fprintf(stderr, "storyboard: the show ended with status %d\n", status);
+      return 1;
+    }
   }
 
   const auto names = ScenesAt(s, updates);

@@ -116,3 +116,44 @@ TEST(Options, CombinationsThatCannotWorkAreRefusedNamingTheOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Options, CaptureAtTakesMomentsInAnyOrderEachOnce) {
+  const Options o = ParseOptions({"--capture", "f", "--capture-at", "96700,0,53400,96700,9223372036854775807"});
+  EXPECT_EQ(o.capture_at, (std::vector<std::int64_t>{0, 53400, 96700, 9223372036854775807}));
+  EXPECT_TRUE(o.IsCapturingMoments());
+  EXPECT_FALSE(ParseOptions({"--capture", "f"}).IsCapturingMoments());
+}
+
+TEST(Options, CaptureAtRefusesWhatWouldLeaveItsFramesUnclear) {
+  const std::string range = "--capture-at expects show times in milliseconds separated by commas, each from 0 to "
+                            "9223372036854775807, not ";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--capture", "f", "--capture-at", "100,,200"}, range + "\"\""},
+      {{"--capture", "f", "--capture-at", "100,"}, range + "\"\""},
+      {{"--capture", "f", "--capture-at", ""}, range + "\"\""},
+      {{"--capture", "f", "--capture-at", "100,-5"}, range + "\"-5\""},
+      {{"--capture", "f", "--capture-at", "1.5"}, range + "\"1.5\""},
+      {{"--capture", "f", "--capture-at", "9223372036854775808"}, range + "\"9223372036854775808\""},
+      {{"--capture-at", "100"}, "--capture-at needs --capture DIR, the folder its frames go to"},
+      {{"--capture", "f", "--capture-at", "100", "--capture-every", "2"},
+       "--capture-at and --capture-every cannot be combined"},
+      {{"--capture", "f", "--capture-at", "100", "--video", "v.mp4"}, "--capture-at and --video cannot be combined"},
+      {{"--capture", "f", "--capture-at", "100", "--start", "50"}, "--capture-at and --start cannot be combined"},
+      {{"--capture", "f", "--capture-at", "100", "--scene", "nova"}, "--capture-at and --scene cannot be combined"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseOptions(c.args);
+      ADD_FAILURE() << testing::PrintToString(c.args) << " was taken";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(e.what(), c.message) << testing::PrintToString(c.args);
+    }
+  }
+}
+
+}  // namespace

@@ -277,7 +277,10 @@ TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
       {"--start", "-1"}, {"--start", "1000", "--scene", "nova"}, {"--scene", "no-such-scene"},
       {"--scene", "Nova"}, {"--start", "163100"}, {"--start", "5000", "--until", "4999"},
       {"--video", "show.avi"}, {"--video", "mp4"}, {"--stats"},
-      {"--capture", "frames", "--capture-every", "4294967296"}};
+      {"--capture", "frames", "--capture-every", "4294967296"},
+      {"--capture-at", "1000"}, {"--capture", "frames", "--capture-at", "1000,x"},
+      {"--capture", "frames", "--capture-at", "1000,163100"},
+      {"--capture", "frames", "--capture-at", "1000,5000", "--until", "4999"}};
   for (const auto& args : cases) {
     auto r = RunShow(dir, args);
     EXPECT_EQ(r.status, 2) << args.back();
@@ -287,7 +290,7 @@ TEST(ShowRun, BadOptionsGetOneLineAndStatusTwo) {
   auto help = RunShow(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--windowed", "--capture", "--capture-every", "--until", "--seed", "--record-marks",
-                             "--gl-debug", "--help", "--start", "--scene", "--video", "--stats"})
+                             "--gl-debug", "--help", "--start", "--scene", "--video", "--stats", "--capture-at"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

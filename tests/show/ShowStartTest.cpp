@@ -196,6 +196,35 @@ TEST(ShowStart, TimelinesAndStartsThatWouldRunWithoutEndAreBoundedOrRefused) {
     EXPECT_EQ(seen, 1u) << c.what << "\n" << r.err;
     EXPECT_EQ(lines, c.err_lines) << c.what << "\n" << r.err;
   }
+
+// A run that captures chosen moments (in any order, one twice) writes the
+// frames of exactly those updates, each the picture a run from the beginning
+// draws: the box room, then the egg, which meets the light the giraffe left
+// though no frame of the giraffe is captured (its last one is drawn unseen),
+// the egg's next update, and the credits' first, just after the egg gave way.
+TEST(ShowStart, CapturedMomentsAreTheFramesOfARunFromTheBeginning) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "5\n0 0\n1 1664\n2 3328\n3 4992\n4 6656\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 storgiraff 1\n2 egg 0\n3 credits 0\n4 stop 0\n");
+  auto whole = RunShow(dir, {"--capture", "whole", "--until", "5000", "--seed", "5"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  auto moments = RunShow(dir, {"--capture", "started", "--capture-at", "5000,1270,3400,1270,3390,3433",
+                               "--seed", "5", "--stats", "stats.csv"});
+  ASSERT_EQ(moments.status, 0) << moments.err;
+
+  // 1270 ms falls between updates 38 (1267 ms) and 39 (1300 ms): 39; 3390
+  // and 3400 are both update 102. The credits begin with update 150 (5000 ms).
+  const std::vector<int> updates = {39, 102, 103, 150};
+  std::vector<std::string> written, expected;
+  for (const auto& e : fs::directory_iterator(dir.Path() / "started")) written.push_back(e.path().filename());
+  std::sort(written.begin(), written.end());
+  for (int k : updates) expected.push_back(FrameName(k));
+  EXPECT_EQ(written, expected);
+  ExpectSameFrames(dir, updates);
+  // Only the moments' frames are shown: the statistics have one row each.
+  const std::string stats = TestSupport::ReadFile(dir.Path() / "stats.csv");
+  EXPECT_EQ(std::count(stats.begin(), stats.end(), '\n'), 1 + 4) << stats;
+  EXPECT_NE(stats.find("\n150,5000,credits,0,"), std::string::npos) << stats;
 }
 
 }  // namespace
