@@ -196,6 +196,7 @@ TEST(ShowStart, TimelinesAndStartsThatWouldRunWithoutEndAreBoundedOrRefused) {
     EXPECT_EQ(seen, 1u) << c.what << "\n" << r.err;
     EXPECT_EQ(lines, c.err_lines) << c.what << "\n" << r.err;
   }
+}
 
 // A run that captures chosen moments (in any order, one twice) writes the
 // frames of exactly those updates, each the picture a run from the beginning
