@@ -155,6 +155,10 @@ int Make(const Settings& s) {
 
   fs::path frames = s.keep.empty() ? fs::temp_directory_path() / ("storyboard_" + std::to_string(getpid())) : s.keep;
   fs::create_directories(frames);
+  // The show refuses a folder holding frames; in the folder kept for the
+  // storyboard they are an earlier storyboard's, which this one replaces.
+  for (const auto& entry : fs::directory_iterator(frames))
+    if (entry.path().filename().string().starts_with("frame_")) fs::remove(entry.path());
   // Nothing before the first moment is drawn. A show that refuses that
   // start (every moment past its end) runs from the beginning instead.
   const std::int64_t start = TimeOfUpdate(*std::min_element(updates.begin(), updates.end()));
