@@ -50,6 +50,12 @@ inline constexpr std::uint64_t max_file_size = 256ull * 1024 * 1024;
 // file above max_file_size; error then says why, as does a failed read.
 FileContents ReadFile(const std::string& path);
 
+// From now on ReadFile(path) gives these contents, whatever is on disk or
+// carried, until ReleaseFile(path): a show that is edited while it plays keeps
+// the last version of a file that read cleanly while a newer one does not.
+void HoldFile(const std::string& path, FileContents contents);
+void ReleaseFile(const std::string& path);
+
 // Replaces the set of carried files by the null-ended list; the list and the
 // bytes must outlive every read. verbose: ReadFile says on standard output,
 // per file, where it came from.

@@ -7,16 +7,18 @@ namespace Utils {
 namespace {
 
 HeldInputErrors* holder = nullptr;
+InputErrorLog* current_log = nullptr;
 
 }  // namespace
 
 void ReportInputError(const std::string& file, int line, const std::string& what) {
-  const std::string text = file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what + "\n";
+  const std::string text = line > 0 ? file + ":" + std::to_string(line) + ": " + what : file + ": " + what;
+  if (current_log) current_log->lines.push_back(text);
   if (holder) {
-    holder->Keep(text);
+    holder->Keep(text + "\n");
     return;
   }
-  std::fputs(text.c_str(), stderr);
+  std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 HeldInputErrors::HeldInputErrors() : outer(holder) { holder = this; }
@@ -33,5 +35,9 @@ void HeldInputErrors::Release() {
     std::fputs(kept.c_str(), stderr);
   kept.clear();
 }
+
+InputErrorLog::InputErrorLog() : outer(current_log) { current_log = this; }
+
+InputErrorLog::~InputErrorLog() { current_log = outer; }
 
 }  // namespace Utils
