@@ -157,6 +157,10 @@ int Make(const Settings& s) {
 
   fs::path frames = s.keep.empty() ? fs::temp_directory_path() / ("storyboard_" + std::to_string(getpid())) : s.keep;
   fs::create_directories(frames);
+  // The show refuses a folder holding frames; in the folder kept for the
+  // storyboard they are an earlier storyboard's, which this one replaces.
+  for (const auto& entry : fs::directory_iterator(frames))
+    if (entry.path().filename().string().starts_with("frame_")) fs::remove(entry.path());
   // The show refuses moments at or past its stop; those get no frame.
   const auto stop = Timeline(s).SceneStart("stop", updates_per_second);
   std::vector<std::int64_t> moments;
