@@ -20,13 +20,12 @@
 #include "show/Synch.h"
 #include "show/SynchCapture.h"
 #include "stage/Scene.h"
+#include "toolkit/Letterbox.h"
 
 namespace StarterKit {
 
 class Game : public Platform::GameWindow {
  public:
-  static constexpr int creation_width = 1280;
-  static constexpr int creation_height = 720;
   static constexpr double updates_per_second = 30;
   static constexpr double frames_per_second = 30;
   static constexpr const char* title = "Copper Kettle Engine";
@@ -82,6 +81,7 @@ class Game : public Platform::GameWindow {
   std::unique_ptr<SynchCapture> capt;
   bool dosynch = true;
   std::unique_ptr<Utils::Sound> sound;
+  Utils::PictureRect picture;  // where the 16:9 picture lies in the window
   // The view transform applied before every scene; the show keeps it at identity.
   float x = 0, y = 0, z = 0, rotAngle = 0;
 

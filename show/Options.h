@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "show/ShowSize.h"
+
 namespace StarterKit {
 
 struct Options {
@@ -20,6 +22,7 @@ struct Options {
   std::string start_scene;                  // --scene NAME, resolved against the timeline by Main
   std::string video_file;                   // --video FILE: virtual clock, H.264 + music in MP4 or MKV
   std::string stats_file;                   // --stats FILE: one CSV row per frame at the end
+  ShowSize size;                            // --size WxH or native
   bool gl_debug = false;                    // --gl-debug
   bool help = false;                        // --help
 

@@ -6,6 +6,7 @@
 
 #include "toolkit/FBO.h"
 #include "toolkit/GLError.h"
+#include "toolkit/ShaderProgram.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/Texture.h"
 #include "toolkit/TextureFont.h"
@@ -57,8 +58,14 @@ void LoadSharedResources() {
   SharedData::AddVBO("giraffsmall", giraffsmall);
 
   using Utils::FBO;
-  SharedData::AddShader("distort_whitenoise",
-                        FBO::BuildScreenPass(SharedData::distort_whitenoise_frag, SharedData::distort_whitenoise_vert));
+  auto noise = FBO::BuildScreenPass(SharedData::distort_whitenoise_frag, SharedData::distort_whitenoise_vert);
+  if (SharedData::window_height != SharedData::layout_rows) {
+    // Noise as coarse as on the layout's pixels (at 720 rows each pixel draws its own).
+    noise->Use();
+    noise->SetUniform("noise_rows", static_cast<GLfloat>(SharedData::layout_rows));
+    noise->DontUse();
+  }
+  SharedData::AddShader("distort_whitenoise", noise);
   SharedData::AddShader("distort_horizontal",
                         FBO::BuildScreenPass(SharedData::distort_horizontal_frag, SharedData::distort_horizontal_vert));
   SharedData::AddShader("blink_screen",
