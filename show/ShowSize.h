@@ -9,9 +9,9 @@ namespace StarterKit {
 
 struct ShowSize {
   static constexpr int default_width = 1280, default_height = 720;
-  // The smallest size holds a 16 x 9 picture; the largest is what a window
-  // can be.
-  static constexpr int least_width = 16, least_height = 9, most = 32767;
+  // The smallest size holds a 16 x 9 picture; the largest is the largest
+  // window SDL opens (the GL may allow less: CheckSizeFitsGL).
+  static constexpr int least_width = 16, least_height = 9, most = 16384;
 
   int width = default_width;
   int height = default_height;
