@@ -91,7 +91,8 @@ TEST(Size, AnotherShapeShowsTheWholePictureBetweenBlackBars) {
   };
   const Case cases[] = {{"1680x720", 200, 0}, {"1280x960", 0, 120}};
   ShowDir dir;
-  for (std::int64_t ms : {40333, 115000}) {  // the glow's flash; a full-screen picture with words
+  // Stars spilling over the picture's edges, the glow's flash, a full-screen picture with words.
+  for (std::int64_t ms : {12000, 40333, 115000}) {
     const Picture plain = FrameAt(dir, ms, "1280x720");
     for (const Case& c : cases) {
       const Picture framed = FrameAt(dir, ms, c.size);
