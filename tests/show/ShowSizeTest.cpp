@@ -8,7 +8,9 @@
 
 #include "show/Options.h"
 #include "show/ShowSize.h"
+#include "platform/Window.h"
 #include "support/GLContext.h"
+#include "support/Picture.h"
 #include "support/ShowRun.h"
 
 namespace {
@@ -72,6 +74,18 @@ TEST(ShowSizeOption, TheShowSaysOneLineAndEndsWithStatusTwo) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "tundrafox: --size expects WIDTHxHEIGHT (from 16x9 to 16384x16384) or native, not \"1920x1080p\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "frames")) << "nothing made before the refusal";
+}
+
+// native: the display's size, whatever it is where the test runs.
+TEST(ShowSizeOption, NativeCapturesAtTheDisplaysSize) {
+  int w = 0, h = 0;
+  Platform::Window::DisplaySize(w, h);
+  TestSupport::ShowDir dir;
+  auto r = TestSupport::RunShow(dir, {"--size", "native", "--capture", "frames", "--until", "0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const TestSupport::Picture frame = TestSupport::ReadPicture(dir.Path() / "frames" / "frame_000000.png");
+  EXPECT_EQ(frame.width, w);
+  EXPECT_EQ(frame.height, h);
 }
 
 class ShowSizeGL : public TestSupport::GLTest {};

@@ -50,7 +50,22 @@ const Moment moments[] = {{12000, false},  {20100, false},  {28000, false},  {40
 constexpr double most_block_mean = 0.75, most_blocks_off = 0.01;
 // Noise is random per cell, so its pattern cannot match, only the picture
 // under it: compared over 16 x 16 blocks, whose means the noise moves by
-// a few levels.
+// a few levels. Its grain is the layout's pixel: at 1080 rows a cell is 1.5
+// pixels, so about one pair of neighbours in three shares its noise (and,
+// the picture under it being smooth, its colour); noise drawn per pixel
+// leaves next to no pair alike.
+constexpr double least_alike_at_1080 = 0.2, most_alike_at_720 = 0.1;
+
+// Share of the pairs of horizontal neighbours whose colours are the same.
+double AlikeNeighbours(const Picture& p) {
+  long alike = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x + 1 < p.width; ++x) {
+      const std::uint8_t *a = p.At(x, y), *b = p.At(x + 1, y);
+      alike += a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+    }
+  return static_cast<double>(alike) / (static_cast<double>(p.width - 1) * p.height);
+}
 constexpr int noise_blocks_across = 80, noise_blocks_up = 45;
 constexpr double most_noise_block_mean = 4;
 
@@ -72,6 +87,8 @@ TEST_P(SizeAt1080p, ScaledDownIsThe720pFrame) {
     const auto d = TestSupport::Compare(TestSupport::ScaleDown(shrunk, noise_blocks_across, noise_blocks_up),
                                         TestSupport::ScaleDown(small, noise_blocks_across, noise_blocks_up));
     EXPECT_LE(d.mean, most_noise_block_mean);
+    EXPECT_GE(AlikeNeighbours(large), least_alike_at_1080);
+    EXPECT_LE(AlikeNeighbours(small), most_alike_at_720);
   } else {
     const auto d = TestSupport::Compare(shrunk, small);
     EXPECT_LE(d.block_mean, most_block_mean);
