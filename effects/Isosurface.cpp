@@ -8,6 +8,7 @@
 
 #include "toolkit/GLError.h"
 #include "toolkit/ShaderProgram.h"
+#include "toolkit/ShaderSources.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/vbo/VertexBufferObjectAttrib.h"
 
@@ -30,9 +31,10 @@ constexpr int corner_offset[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
 }  // namespace
 
 Isosurface::Isosurface() : shader(std::make_unique<Utils::ShaderProgram>()) {
-  shader->LoadFromString(Utils::SharedData::isosurface_vert, GL_VERTEX_SHADER);
-  shader->LoadFromString(Utils::SharedData::isosurface_frag, GL_FRAGMENT_SHADER);
-  shader->LoadFromString(Utils::SharedData::isosurface_geom, GL_GEOMETRY_SHADER);
+  using Utils::ShaderSources;
+  shader->LoadFromString(ShaderSources::Text("isosurface", "vert"), GL_VERTEX_SHADER);
+  shader->LoadFromString(ShaderSources::Text("isosurface", "frag"), GL_FRAGMENT_SHADER);
+  shader->LoadFromString(ShaderSources::Text("isosurface", "geom"), GL_GEOMETRY_SHADER);
 }
 
 // GL objects go in CleanUp, not here: the show's actors outlive the context.

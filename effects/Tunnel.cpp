@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "toolkit/GLError.h"
+#include "toolkit/ShaderSources.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/StoreState.h"
 #include "toolkit/TexUtil.h"
@@ -38,8 +39,8 @@ Tunnel::Tunnel(int id_, const std::string& texfn) : VertexBufferObjectAttrib("V3
   glGenerateMipmap(GL_TEXTURE_2D);
   tex->Unbind();
 
-  shader.LoadFromString(Utils::SharedData::tunnel_vert, GL_VERTEX_SHADER);
-  shader.LoadFromString(Utils::SharedData::tunnel_frag, GL_FRAGMENT_SHADER);
+  shader.LoadFromString(Utils::ShaderSources::Text("tunnel", "vert"), GL_VERTEX_SHADER);
+  shader.LoadFromString(Utils::ShaderSources::Text("tunnel", "frag"), GL_FRAGMENT_SHADER);
   shader.Link();
   GLError::Query("tunnel u 1");
   GLError::Query("tunnel u 2");

@@ -5,6 +5,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 
@@ -244,6 +245,41 @@ bool ChannelSetPosition(std::uint32_t handle, std::int64_t ms) {
   if (found) Rewind(*it->second, ms);
   SDL_UnlockAudioDevice(d.id);
   return found ? Succeed() : Fail(ERROR_HANDLE);
+}
+
+bool ChannelPause(std::uint32_t handle) {
+  Device& d = TheDevice();
+  if (d.id == 0) return Fail(ERROR_INIT);
+  SDL_LockAudioDevice(d.id);
+  auto it = d.streams.find(handle);
+  bool found = it != d.streams.end();
+  if (found) it->second->is_playing = false;
+  SDL_UnlockAudioDevice(d.id);
+  return found ? Succeed() : Fail(ERROR_HANDLE);
+}
+
+std::int64_t ChannelGetPosition(std::uint32_t handle) {
+  Device& d = TheDevice();
+  if (d.id == 0) return Fail(ERROR_INIT), -1;
+  SDL_LockAudioDevice(d.id);
+  auto it = d.streams.find(handle);
+  std::int64_t ms = -1;
+  if (it != d.streams.end()) {
+    const Stream& s = *it->second;
+    // The decoder is ahead by what waits converted in the stream.
+    const int frame_bytes = d.obtained.channels * static_cast<int>(SDL_AUDIO_BITSIZE(d.obtained.format) / 8);
+    const double ahead_s = frame_bytes > 0 && d.obtained.freq > 0
+                               ? static_cast<double>(SDL_AudioStreamAvailable(s.converter)) / frame_bytes /
+                                     d.obtained.freq
+                               : 0.0;
+    const off_t decoded = mpg123_tell(s.decoder.handle);
+    if (decoded >= 0 && s.decoder.rate > 0)
+      ms = std::max<std::int64_t>(0, std::llround((static_cast<double>(decoded) / s.decoder.rate - ahead_s) * 1000));
+  }
+  SDL_UnlockAudioDevice(d.id);
+  if (ms < 0) return Fail(ERROR_HANDLE), -1;
+  Succeed();
+  return ms;
 }
 
 bool StreamFree(std::uint32_t handle) {

@@ -35,6 +35,11 @@ bool ChannelPlay(std::uint32_t handle, bool restart);
 // Moves a stream to ms milliseconds from the file's start, sample exact; it
 // plays from there when it plays (at once if it is playing).
 bool ChannelSetPosition(std::uint32_t handle, std::int64_t ms);
+// Stops a stream where it is; ChannelPlay (without restart) goes on from there.
+bool ChannelPause(std::uint32_t handle);
+// Where a stream is, in ms from the file's start: what the device plays next.
+// -1 (and ERROR_HANDLE or ERROR_INIT) when there is no such stream.
+std::int64_t ChannelGetPosition(std::uint32_t handle);
 // Stops and releases a stream; a stale handle is refused (ERROR_HANDLE).
 bool StreamFree(std::uint32_t handle);
 // The result of the latest call.

@@ -56,7 +56,21 @@ void SayWhence(const std::string& path, const char* source) {
 
 }  // namespace
 
+namespace {
+
+std::map<std::string, FileContents>& Held() {
+  static std::map<std::string, FileContents> held;
+  return held;
+}
+
+}  // namespace
+
+void HoldFile(const std::string& path, FileContents contents) { Held()[path] = std::move(contents); }
+
+void ReleaseFile(const std::string& path) { Held().erase(path); }
+
 FileContents ReadFile(const std::string& path) {
+  if (auto it = Held().find(path); it != Held().end()) return it->second;
   std::error_code ec;
   // A broken link counts as absent, so the carried file serves.
   if (!path.empty() && fs::exists(path, ec)) {

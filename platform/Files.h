@@ -41,6 +41,12 @@ struct FileContents {
 // The whole of the file at path (relative to the working directory, or absolute).
 FileContents ReadFile(const std::string& path);
 
+// From now on ReadFile(path) gives these contents, whatever is on disk or
+// carried, until ReleaseFile(path): a show that is edited while it plays keeps
+// the last version of a file that read cleanly while a newer one does not.
+void HoldFile(const std::string& path, FileContents contents);
+void ReleaseFile(const std::string& path);
+
 // Replaces the set of carried files by the null-ended list; the list and the
 // bytes must outlive every read. verbose: ReadFile says on standard output,
 // per file, where it came from.

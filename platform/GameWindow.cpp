@@ -23,8 +23,10 @@ void GameWindow::Run(double updates_per_second, double frames_per_second) {
 }
 
 void GameWindow::Update() {
+  index_is_set = false;
   OnUpdateFrame();
-  ++update_index;
+  if (!index_is_set) ++update_index;
+  index_is_set = false;
 }
 
 void GameWindow::RunUnpaced() {

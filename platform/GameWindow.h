@@ -27,6 +27,12 @@ class GameWindow {
   void Close() { window.Close(); }
   // Number of updates the loop has started so far (the first update is index 0).
   std::int64_t UpdateIndex() const { return update_index; }
+  // The index the next update gets, for a show that holds its place (paused)
+  // or jumps: set during an update, it replaces the count's step after it.
+  void SetUpdateIndex(std::int64_t index) {
+    update_index = index;
+    index_is_set = true;
+  }
 
   // The most updates run back to back before a render; a longer stall is
   // forgotten rather than replayed, so one hiccup cannot make the loop spiral.
@@ -49,6 +55,7 @@ class GameWindow {
   Window window;
   bool is_paced = true;
   std::int64_t update_index = 0;
+  bool index_is_set = false;
 };
 
 }  // namespace Platform

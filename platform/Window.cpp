@@ -28,6 +28,15 @@ Key Translate(SDL_Keycode code) {
     case SDLK_F10: return Key::F10;
     case SDLK_F11: return Key::F11;
     case SDLK_SPACE: return Key::Space;
+    case SDLK_F2: return Key::F2;
+    case SDLK_p: return Key::P;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_PERIOD: return Key::Period;
+    case SDLK_COMMA: return Key::Comma;
     default: return Key::Other;
   }
 }

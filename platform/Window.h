@@ -13,7 +13,7 @@ namespace Platform {
 enum class WindowState { Normal, Maximized, Fullscreen };
 
 // Keys the show reacts to; everything else arrives as Other.
-enum class Key { Other, Escape, F1, F10, F11, Space };
+enum class Key { Other, Escape, F1, F2, F10, F11, Space, P, Left, Right, PageUp, PageDown, Home, Period, Comma };
 
 struct WindowSettings {
   int width = 1280;

@@ -15,7 +15,10 @@
 #include "show/SharedResources.h"
 #include "show/ShowSize.h"
 #include "show/StatsOverlay.h"
+#include "show/TimelineStrip.h"
 #include "toolkit/GLError.h"
+#include "toolkit/RandomSeed.h"
+#include "toolkit/ShaderSources.h"
 #include "toolkit/SharedData.h"
 
 namespace StarterKit {
@@ -24,6 +27,22 @@ namespace {
 
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The place to jump to from now_ms: the first time after it; back, the last
+// one at least half a second before it, so that a second press goes further
+// back, as a player's "previous" does.
+constexpr std::int64_t jump_back_margin_ms = 500;
+
+std::optional<std::int64_t> NextPlace(const std::vector<std::int64_t>& times, std::int64_t now_ms, bool forward) {
+  if (forward) {
+    for (std::int64_t t : times)
+      if (t > now_ms) return t;
+    return std::nullopt;
+  }
+  for (auto it = times.rbegin(); it != times.rend(); ++it)
+    if (*it < now_ms - jump_back_margin_ms) return *it;
+  return 0;
 }
 
 double MsSince(std::chrono::steady_clock::time_point start) {
@@ -60,6 +79,11 @@ Game::Game(const Options& opts)
   Utils::SharedData::window_height = made.height;
   if (!options.windowed) NativeWindow().SetState(Platform::WindowState::Fullscreen);
   if (options.IsOnVirtualClock()) SetPaced(false);  // no waiting, no sound
+  if (options.live && !options.seed) {
+    // Every re-reach builds the particles anew: with one seed they come back as they were.
+    options.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Utils::RandomSeed::Fix(*options.seed);
+  }
   // Opened before anything loads: a path that cannot be written costs no wait.
   outputs = MakeOutputs(options, {.music_file = music_file,
                                   .frames_per_second = static_cast<int>(frames_per_second),
@@ -92,14 +116,16 @@ void Game::OnLoad() {
     return;
   }
 
+  Utils::ShaderSources::Reset();  // a shader file saved since the last run is read
+  if (options.live) baseline.Keep();  // each build of the show starts from here
   LoadSharedResources();  // 5.
   BuildScenes();          // 6.
-
-  std::vector<std::string> scene_names;
-  for (const auto& scene : scenes) scene_names.push_back(scene->Name());
-  synch.LoadSynchFiles(time_file, scene_file, scene_names);  // 7.
-  // The show starts on the virtual clock; a wall-clock run leaves it at the start.
-  synch.UseClock(virtual_clock);
+  if (options.live) {
+    std::vector<std::string> scene_names;
+    for (const auto& scene : scenes) scene_names.push_back(scene->Name());
+    live = std::make_unique<LiveEdit>(time_file, scene_file, scene_names, live_settle);
+  }
+  LoadTimeline();  // 7.
 
   if (dosynch) {  // 8.
     capt = std::make_unique<SynchCapture>(synch.Marks());  // add to the marks the timeline read
@@ -120,9 +146,21 @@ void Game::OnLoad() {
   if (!NativeWindow().IsOpen()) return;  // the show ended before the start
   // 12. Music first, then the clock: show time follows the music.
   sound->Play(options.StartMs());
-  if (!options.IsOnVirtualClock()) synch.UseClock(Platform::SteadyClock::Instance());
+  // A live run stays on the updates' own times: it pauses, steps and jumps,
+  // and the music is kept in step with it instead.
+  if (!options.IsOnVirtualClock() && !options.live) synch.UseClock(Platform::SteadyClock::Instance());
   if (capt) capt->Start(options.StartMs());
   for (auto& output : outputs) output->Begin({.start_ms = options.StartMs(), .end_ms = end_ms, .marks = capt.get()});
+}
+
+void Game::LoadTimeline() {
+  std::vector<std::string> scene_names;
+  for (const auto& scene : scenes) scene_names.push_back(scene->Name());
+  synch = Synch();
+  synch.LoadSynchFiles(time_file, scene_file, scene_names);
+  stop_ms = synch.SceneStart("stop", updates_per_second);
+  // The show starts on the virtual clock; a wall-clock run leaves it at the start.
+  synch.UseClock(virtual_clock);
 }
 
 std::optional<std::int64_t> Game::EndTime() const {
@@ -155,9 +193,13 @@ void Game::OnResize() {
 
 // ---------------------------------------------------------------- Update
 void Game::OnUpdateFrame() {
+  if (paused && !stepping && !start.IsSkipping()) {
+    SetUpdateIndex(UpdateIndex());  // the show holds its place; the frame is drawn again
+    return;
+  }
   const auto started = std::chrono::steady_clock::now();
   last_update_index = UpdateIndex();
-  if (options.IsOnVirtualClock() || start.IsSkipping())
+  if (options.IsOnVirtualClock() || start.IsSkipping() || options.live)
     virtual_clock.Set(Synch::UpdateTime(last_update_index, updates_per_second));
 
   if (options.until_ms && synch.GetTime() > *options.until_ms) {
@@ -181,6 +223,7 @@ void Game::OnUpdateFrame() {
   }
   // A name we do not know leaves the previous scene on screen, frozen.
   pending_update_ms += MsSince(started);
+  if (live && !start.IsSkipping()) KeepMusicInStep();
 }
 
 // ---------------------------------------------------------------- Render
@@ -197,6 +240,15 @@ void Game::DrawScene() {
 }
 
 void Game::OnRenderFrame() {
+  if (live && live->Poll(NowMs())) {  // a saved file that read cleanly: the show as it now reads, here
+    if (paused) {
+      ReReach(Synch::UpdateTime(last_update_index, updates_per_second));
+      StepBy(1);
+    } else {
+      ReReach(Synch::UpdateTime(UpdateIndex(), updates_per_second));
+    }
+    if (!NativeWindow().IsOpen()) return;
+  }
   const bool measured = overlay_shown || outputs_measure;
   if (measured) glFinish();  // the previous frame's work is not this one's
   const auto started = std::chrono::steady_clock::now();
@@ -219,7 +271,16 @@ void Game::OnRenderFrame() {
     return;
   }
   // Last, and after the frame was handed to the outputs.
+  // Over the picture, in its viewport.
   if (overlay_shown) DrawStatsOverlay(stats, picture.width, picture.height);
+  if (live) {
+    if (strip_shown)
+      DrawTimelineStrip({.marks = synch.Marks(), .entries = synch.Entries(), .show_ms = last_update_time,
+                         .end_ms = stop_ms, .scene = last_entry ? last_entry->SceneName() : "",
+                         .cue = last_entry ? last_entry->Cue() : 0, .paused = paused},
+                        picture.width, picture.height);
+    DrawMessages(live->Messages(), picture.width, picture.height);
+  }
   Present();
 }
 
@@ -229,6 +290,78 @@ bool Game::HandOverFrame(const FrameStats::Row& row) {
     if (!output->TakeFrame(row, w, h)) return false;
   return true;
 }
+
+// ---------------------------------------------------------------- Moving through the show (--live)
+void Game::ReReach(std::int64_t target_ms) {
+  // The shared resources and the scenes as a fresh run builds them, in the
+  // GL state it builds them in, with the generators' seeds handed out again
+  // from the start. Releasing the scenes releases shared textures too.
+  for (auto& scene : scenes) scene->CleanUp();
+  scenes.clear();
+  cur_scene = nullptr;
+  last_entry = nullptr;
+  baseline.Restore();
+  if (options.seed) Utils::RandomSeed::Fix(*options.seed);
+  LoadSharedResources();
+  BuildScenes();
+  LoadTimeline();
+  OnResize();  // the lens, which a fresh run sets once loaded
+  if (stop_ms) {  // short of the stop: an edit that moved it before here does not end the show
+    const std::int64_t stop_update = std::llround(static_cast<double>(*stop_ms) * updates_per_second / 1000);
+    target_ms = std::min(target_ms, Synch::UpdateTime(std::max<std::int64_t>(0, stop_update - 1), updates_per_second));
+  }
+  target_ms = std::max<std::int64_t>(0, target_ms);
+  virtual_clock.Set(0);
+  synch.Start();
+  SetUpdateIndex(0);
+  start.SkipTo(target_ms);
+  if (sound) sound->Seek(target_ms);
+}
+
+void Game::JumpTo(std::int64_t target_ms) {
+  if (stop_ms && target_ms >= *stop_ms) return;  // the show would end there
+  // An entry is current once the clock is past its mark: land just past it.
+  const std::int64_t to = target_ms > 0 ? target_ms + 1 : 0;
+  if (to < Synch::UpdateTime(UpdateIndex(), updates_per_second)) {
+    ReReach(to);
+  } else {
+    start.SkipTo(to);
+    if (sound) sound->Seek(to);
+  }
+  if (paused) StepBy(1);
+}
+
+void Game::StepBy(int updates) {
+  // The update to show next: the one after the shown one, or one before it.
+  if (updates < 0) {
+    const std::int64_t to = last_update_index + updates;
+    if (to < 0) return;
+    ReReach(Synch::UpdateTime(to, updates_per_second));
+  }
+  stepping = true;
+  UpdateWithoutRender();
+  stepping = false;
+}
+
+void Game::SetPaused(bool on) {
+  if (on == paused) return;
+  paused = on;
+  if (!sound) return;
+  if (paused) {
+    sound->Pause();
+  } else {
+    sound->Seek(Synch::UpdateTime(UpdateIndex(), updates_per_second));
+    sound->Resume();
+  }
+}
+
+void Game::KeepMusicInStep() {
+  if (paused || !sound || options.IsOnVirtualClock()) return;
+  const std::int64_t at = sound->PositionMs();
+  if (at >= 0 && std::llabs(at - last_update_time) > music_tolerance_ms) sound->Seek(last_update_time);
+}
+
+std::vector<std::string> Game::LiveMessages() const { return live ? live->Messages() : std::vector<std::string>{}; }
 
 // ---------------------------------------------------------------- Keys and clean-up
 void Game::Keyboard_KeyDown(Platform::Key key, bool is_repeat) {
@@ -247,7 +380,35 @@ void Game::Keyboard_KeyDown(Platform::Key key, bool is_repeat) {
       Close();
       break;
     case Platform::Key::Space:
+      // Recording marks, Space marks; live, it pauses (P does both ways).
+      if (live && options.record_marks.empty()) SetPaused(!paused);
       for (auto& output : outputs) output->TakeMark();  // only the marks output takes it
+      break;
+    case Platform::Key::P:
+      if (live && !is_repeat) SetPaused(!paused);
+      break;
+    case Platform::Key::F2:
+      if (live && !is_repeat) strip_shown = !strip_shown;
+      break;
+    case Platform::Key::Home:
+      if (live) JumpTo(0);
+      break;
+    case Platform::Key::Left:
+    case Platform::Key::Right:
+    case Platform::Key::PageUp:
+    case Platform::Key::PageDown:
+      if (live) {
+        const bool forward = key == Platform::Key::Right || key == Platform::Key::PageDown;
+        const bool by_entry = key == Platform::Key::PageUp || key == Platform::Key::PageDown;
+        const std::int64_t now = last_update_time;
+        if (auto to = NextPlace(by_entry ? synch.EntryTimes() : synch.MarkTimes(), now, forward)) JumpTo(*to);
+      }
+      break;
+    case Platform::Key::Period:
+      if (live && paused) StepBy(1);
+      break;
+    case Platform::Key::Comma:
+      if (live && paused) StepBy(-1);
       break;
     default:
       break;

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/GameWindow.h"
 #include "show/FrameStats.h"
+#include "show/LiveEdit.h"
 #include "show/Options.h"
 #include "show/Output.h"
 #include "show/Sound.h"
@@ -20,6 +21,7 @@
 #include "show/Synch.h"
 #include "show/SynchCapture.h"
 #include "stage/Scene.h"
+#include "toolkit/GLBaseline.h"
 #include "toolkit/Letterbox.h"
 
 namespace StarterKit {
@@ -32,6 +34,10 @@ class Game : public Platform::GameWindow {
   static constexpr const char* time_file = "data/synchtime_dump.txt";
   static constexpr const char* scene_file = "data/scenes.synch";
   static constexpr const char* music_file = "sound/p0lkadot-marrowsweep.mp3";
+  // --live: a saved file is read once it has stayed as it is this long.
+  static constexpr double live_settle_ms = 150;
+  // --live: the music is moved to the picture when it is further off than this.
+  static constexpr std::int64_t music_tolerance_ms = 150;
 
   explicit Game(const Options& options = {});
   ~Game() override;
@@ -50,6 +56,11 @@ class Game : public Platform::GameWindow {
   const std::vector<std::shared_ptr<Scene>>& Scenes() const { return scenes; }
   int CleanUpCount() const { return clean_up_count; }
   bool IsOverlayShown() const { return overlay_shown; }
+  bool IsPaused() const { return paused; }
+  // The index and show time of the update the latest frame shows.
+  std::int64_t ShownUpdate() const { return last_update_index; }
+  // --live: the messages of saved files that did not read cleanly.
+  std::vector<std::string> LiveMessages() const;
   const FrameStats& Stats() const { return stats; }
 
  protected:
@@ -66,8 +77,24 @@ class Game : public Platform::GameWindow {
   void AddScene(std::shared_ptr<Scene> scene) { scenes.push_back(std::move(scene)); }
   // Shows the finished frame (swaps the buffers).
   virtual void Present() { NativeWindow().SwapBuffers(); }
+  // --live: how long a saved file must stay as it is before it is read.
+  double live_settle = live_settle_ms;
+  // --live: builds the shared resources, the scenes and the timeline again
+  // from the files as they now are and runs every update before target_ms
+  // unseen, as a start does; the music moves there. A target past the
+  // timeline's stop stops short of it.
+  void ReReach(std::int64_t target_ms);
 
  private:
+  // Reads the timeline files into synch, on the virtual clock.
+  void LoadTimeline();
+  // --live: a key that moves through the show. While paused the frame of
+  // the update moved to is drawn at once.
+  void JumpTo(std::int64_t target_ms);
+  void StepBy(int updates);
+  void SetPaused(bool on);
+  // --live: the music follows the picture after a stall or a jump.
+  void KeepMusicInStep();
   // Hands the frame in the back buffer to every output; false when one failed.
   bool HandOverFrame(const FrameStats::Row& row);
   // The show time at which this run ends: --until, or the timeline's stop
@@ -97,6 +124,14 @@ class Game : public Platform::GameWindow {
   FrameStats stats;  // the overlay's last second
   bool overlay_shown = false;
   bool outputs_measure = false;
+
+  // --live
+  std::unique_ptr<LiveEdit> live;
+  Utils::GLBaseline baseline;  // the GL state a build of the scenes starts from
+  bool paused = false;
+  bool stepping = false;  // an update run by a key while paused
+  bool strip_shown = false;
+  std::optional<std::int64_t> stop_ms;  // the first update's time at which the timeline says "stop"
   double pending_update_ms = 0;  // the updates since the last render
   bool is_cleaned_up = false;
   int clean_up_count = 0;

@@ -15,6 +15,7 @@
 #include "show/Synch.h"
 #include "toolkit/GLError.h"
 #include "toolkit/RandomSeed.h"
+#include "toolkit/ShaderSources.h"
 
 namespace StarterKit {
 
@@ -28,6 +29,16 @@ int Main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(OptionsHelp().c_str(), stdout);
+    return 0;
+  }
+  if (!options.export_shaders_dir.empty()) {
+    const std::string failed = Utils::ShaderSources::Export(options.export_shaders_dir);
+    if (!failed.empty()) {
+      std::fprintf(stderr, "tundrafox: %s\n", failed.c_str());
+      return 1;
+    }
+    std::printf("tundrafox: the built-in shaders are in %s; a file shaders/NAME.STAGE beside the show replaces one\n",
+                options.export_shaders_dir.c_str());
     return 0;
   }
   if (options.start_ms || !options.start_scene.empty()) {

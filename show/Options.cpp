@@ -79,6 +79,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (o.stats_file.empty()) throw std::invalid_argument("--stats needs a file name");
     } else if (a == "--size") {
       o.size = ShowSize::Parse(ValueOf(args, i));
+    } else if (a == "--live") {
+      o.live = true;
+      o.windowed = true;
+    } else if (a == "--export-shaders") {
+      o.export_shaders_dir = ValueOf(args, i);
+      if (o.export_shaders_dir.empty()) throw std::invalid_argument("--export-shaders needs a folder");
     } else if (a == "--gl-debug") {
       o.gl_debug = true;
     } else if (a == "--help" || a == "-h") {
@@ -111,6 +117,10 @@ std::string OptionsHelp() {
          "                       milliseconds) to FILE when the show ends\n"
          "  --seed N             seed every random generator from N, for reproducible runs\n"
          "  --record-marks FILE  Space adds a time mark; the marks are written to FILE at the end\n"
+         "  --live               windowed, and every saved change to the timeline, the sign and label texts or\n"
+         "                       a shader file shows at once; Space/P pause, Left/Right marks, Page Up/Down\n"
+         "                       entries, Home the beginning, period/comma step while paused, F2 the timeline\n"
+         "  --export-shaders DIR write the built-in shaders as DIR/NAME.vert, .frag, .geom and exit\n"
          "  --gl-debug           print each GL error the show polls, with its tag, to standard error\n"
          "  --help               this text\n"
          "keys: F1 frame statistics, F10 full screen, F11 maximised, Escape quits\n";

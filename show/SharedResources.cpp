@@ -7,6 +7,7 @@
 #include "toolkit/FBO.h"
 #include "toolkit/GLError.h"
 #include "toolkit/ShaderProgram.h"
+#include "toolkit/ShaderSources.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/Texture.h"
 #include "toolkit/TextureFont.h"
@@ -33,6 +34,19 @@ std::shared_ptr<TexLib::TextureFont> Font(const char* file) {
 
 }  // namespace
 
+std::shared_ptr<Utils::ShaderProgram> BuildScreenPass(const std::string& name) {
+  using Utils::ShaderSources;
+  auto pass = Utils::FBO::BuildScreenPass(ShaderSources::Text(name, "frag"), ShaderSources::Text(name, "vert"));
+  if (SharedData::window_height != SharedData::layout_rows && pass->IsLinked()) {
+    // Noise as coarse as on the layout's pixels (at 720 rows each pixel draws
+    // its own); a pass without noise has no such uniform and ignores it.
+    pass->Use();
+    pass->SetUniform("noise_rows", static_cast<GLfloat>(SharedData::layout_rows));
+    pass->DontUse();
+  }
+  return pass;
+}
+
 void LoadSharedResources() {
   SharedData::Init();
 
@@ -57,29 +71,7 @@ void LoadSharedResources() {
   giraffsmall->LoadFromFile("mesh/giraff_small.obj", true);
   SharedData::AddVBO("giraffsmall", giraffsmall);
 
-  using Utils::FBO;
-  auto noise = FBO::BuildScreenPass(SharedData::distort_whitenoise_frag, SharedData::distort_whitenoise_vert);
-  if (SharedData::window_height != SharedData::layout_rows) {
-    // Noise as coarse as on the layout's pixels (at 720 rows each pixel draws its own).
-    noise->Use();
-    noise->SetUniform("noise_rows", static_cast<GLfloat>(SharedData::layout_rows));
-    noise->DontUse();
-  }
-  SharedData::AddShader("distort_whitenoise", noise);
-  SharedData::AddShader("distort_horizontal",
-                        FBO::BuildScreenPass(SharedData::distort_horizontal_frag, SharedData::distort_horizontal_vert));
-  SharedData::AddShader("blink_screen",
-                        FBO::BuildScreenPass(SharedData::blink_screen_frag, SharedData::blink_screen_vert));
-  // The same glow in two cheaper passes, which the framebuffer's glow call prefers.
-  SharedData::AddShader(FBO::blink_vertical_pass, FBO::BuildScreenPass(SharedData::blink_screen_vertical_frag,
-                                                                      SharedData::blink_screen_vertical_vert));
-  SharedData::AddShader(FBO::blink_horizontal_pass, FBO::BuildScreenPass(SharedData::blink_screen_horizontal_frag,
-                                                                        SharedData::blink_screen_horizontal_vert));
-  SharedData::AddShader(FBO::blink_lit_cells_pass, FBO::BuildScreenPass(SharedData::blink_screen_lit_cells_frag,
-                                                                       SharedData::blink_screen_lit_cells_vert));
-  SharedData::AddShader(FBO::blink_plain_cells_pass, FBO::BuildScreenPass(SharedData::blink_screen_plain_cells_frag,
-                                                                        SharedData::blink_screen_plain_cells_vert));
-
+  for (const char* name : screen_passes) SharedData::AddShader(name, BuildScreenPass(name));
   Utils::GLError::Query("after shared resources");
   Utils::GLError::SetOutput(true);
 }

@@ -25,6 +25,27 @@ void Sound::Play(std::int64_t from_ms) {
   Audio::ErrorGetCode();
 }
 
+void Sound::Pause() {
+  Audio::ChannelPause(stream);
+  Audio::ErrorGetCode();
+}
+
+void Sound::Resume() {
+  Audio::ChannelPlay(stream, false);
+  Audio::ErrorGetCode();
+}
+
+void Sound::Seek(std::int64_t ms) {
+  Audio::ChannelSetPosition(stream, ms);
+  Audio::ErrorGetCode();
+}
+
+std::int64_t Sound::PositionMs() const {
+  const std::int64_t ms = Audio::ChannelGetPosition(stream);
+  Audio::ErrorGetCode();
+  return ms;
+}
+
 void Sound::CleanUp() { Audio::StreamFree(stream); }
 
 }  // namespace Utils

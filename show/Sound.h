@@ -19,6 +19,14 @@ class Sound {
   void Init(const std::string& fn);
   // Starts output and plays the stream from from_ms into the file.
   void Play(std::int64_t from_ms = 0);
+  // Stops the music where it is; Resume goes on from there.
+  void Pause();
+  void Resume();
+  // Moves the music to ms into the file, sample exact; it plays on from there
+  // if it was playing.
+  void Seek(std::int64_t ms);
+  // Where the music is, in ms into the file; -1 without a stream.
+  std::int64_t PositionMs() const;
   // Releases the stream; releasing it again is refused by the library and ignored.
   void CleanUp();
 

@@ -32,11 +32,34 @@ void Synch::LoadSynchFiles(const std::string& timefile, const std::string& synch
                            const std::vector<std::string>& scene_names) {
   marks = LoadTimeFile(timefile);
   synchpoints = LoadSynchFile(synchfile, marks, scene_names);
+  entries.assign(synchpoints.rbegin(), synchpoints.rend());
   if (!synchpoints.empty()) {
     // The first entry is current at once, whatever its time.
     current_scene = synchpoints.back();
     synchpoints.pop_back();
   }
+}
+
+namespace {
+
+std::vector<std::int64_t> Ascending(std::vector<std::int64_t> times) {
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  return times;
+}
+
+}  // namespace
+
+std::vector<std::int64_t> Synch::MarkTimes() const {
+  std::vector<std::int64_t> times;
+  for (const auto& mark : marks.InOrder()) times.push_back(mark->Time());
+  return Ascending(std::move(times));
+}
+
+std::vector<std::int64_t> Synch::EntryTimes() const {
+  std::vector<std::int64_t> times;
+  for (const auto& entry : entries) times.push_back(entry->Time()->Time());
+  return Ascending(std::move(times));
 }
 
 std::shared_ptr<SynchPoint> Synch::GetScene() {

@@ -23,6 +23,11 @@ class Synch {
                       const std::vector<std::string>& scene_names = {});
   // The marks read by LoadSynchFiles, for the capture tool to start from.
   const SynchTimes& Marks() const { return marks; }
+  // Every entry read by LoadSynchFiles, in show order, whether passed or to come.
+  const std::vector<std::shared_ptr<SynchPoint>>& Entries() const { return entries; }
+  // The times of the marks and of the entries, ascending, each once.
+  std::vector<std::int64_t> MarkTimes() const;
+  std::vector<std::int64_t> EntryTimes() const;
   // Starts the show clock; the window calls it right after the music starts.
   void Start() { clock.Start(); }
   // Makes the next entry current once the clock is strictly past its mark (at
@@ -59,6 +64,7 @@ class Synch {
 
  private:
   SynchTimes marks;
+  std::vector<std::shared_ptr<SynchPoint>> entries;
   Stack synchpoints;
   Platform::Stopwatch clock;
   std::shared_ptr<SynchPoint> current_scene;

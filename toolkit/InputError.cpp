@@ -4,11 +4,20 @@
 
 namespace Utils {
 
+namespace {
+
+InputErrorLog* current_log = nullptr;
+
+}  // namespace
+
 void ReportInputError(const std::string& file, int line, const std::string& what) {
-  if (line > 0)
-    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, what.c_str());
-  else
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), what.c_str());
+  const std::string text = line > 0 ? file + ":" + std::to_string(line) + ": " + what : file + ": " + what;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (current_log) current_log->lines.push_back(text);
 }
+
+InputErrorLog::InputErrorLog() : outer(current_log) { current_log = this; }
+
+InputErrorLog::~InputErrorLog() { current_log = outer; }
 
 }  // namespace Utils

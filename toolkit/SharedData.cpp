@@ -41,6 +41,10 @@ void SharedData::AddShader(const std::string& name, std::shared_ptr<ShaderProgra
   AddOnce(SharedShaders, "shader", name, std::move(program));
 }
 
+void SharedData::ReplaceShader(const std::string& name, std::shared_ptr<ShaderProgram> program) {
+  SharedShaders[name] = std::move(program);
+}
+
 std::shared_ptr<Texture> SharedData::GetTexture(const std::string& name) { return Find(SharedTextures, name); }
 std::shared_ptr<VBO::VertexBufferObject> SharedData::GetVBO(const std::string& name) {
   return Find(SharedVBOs, name);

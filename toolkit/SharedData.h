@@ -41,6 +41,9 @@ class SharedData {
   static void AddVBO(const std::string& name, std::shared_ptr<VBO::VertexBufferObject> vbo);
   static void AddFont(const std::string& name, std::shared_ptr<TexLib::TextureFont> font);
   static void AddShader(const std::string& name, std::shared_ptr<ShaderProgram> program);
+  // Puts program under a name registered before (a shader edited while the
+  // show runs); those who hold the old one keep it until they look again.
+  static void ReplaceShader(const std::string& name, std::shared_ptr<ShaderProgram> program);
 
   // The entry, or null when the key is absent.
   static std::shared_ptr<Texture> GetTexture(const std::string& name);

@@ -113,4 +113,33 @@ TEST_F(SoundTest, AMissingFileLeavesASilentPlayerThatFailsNothing) {
   EXPECT_TRUE(TestSupport::Silent(audio.Written(), 0, std::string::npos));
 }
 
+// What a live run's pause and jumps do to the music: Pause holds it where it
+// is (the output falls silent), Seek moves it there, Resume goes on from there.
+TEST_F(SoundTest, PauseHoldsThePositionSeekMovesItAndResumeGoesOnFromIt) {
+  Utils::Sound sound(0);
+  sound.Init(music);
+  sound.Seek(60000);
+  EXPECT_EQ(sound.PositionMs(), 60000) << "a seek lands where it is asked";
+  sound.Play(60000);
+  ASSERT_TRUE(audio.WaitFor(audio.WrittenBytes() + DiskAudio::bytes_per_second / 2));
+  const std::int64_t playing = sound.PositionMs();
+  EXPECT_GT(playing, 60200) << "the music plays on";
+
+  sound.Pause();
+  const std::int64_t paused = sound.PositionMs();
+  const std::size_t at_pause = audio.WrittenBytes();
+  ASSERT_TRUE(audio.WaitFor(at_pause + 8 * DiskAudio::buffer_bytes));
+  EXPECT_EQ(sound.PositionMs(), paused) << "paused, the music stays where it is";
+  EXPECT_TRUE(TestSupport::Silent(audio.Written(), at_pause + 2 * DiskAudio::buffer_bytes, std::string::npos))
+      << "music while paused";
+
+  sound.Seek(30000);
+  EXPECT_EQ(sound.PositionMs(), 30000) << "paused, a seek moves it and it stays";
+  sound.Resume();
+  ASSERT_TRUE(audio.WaitFor(audio.WrittenBytes() + DiskAudio::bytes_per_second / 2));
+  const std::int64_t resumed = sound.PositionMs();
+  EXPECT_GT(resumed, 30200);
+  EXPECT_LT(resumed, 32000) << "resumed from the seek, not from where it paused";
+}
+
 }  // namespace

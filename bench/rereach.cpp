@@ -1,0 +1,73 @@
+// How long a live edit takes to put the show back where it was: the shared
+// resources, the scenes and the timeline built again from the files, and
+// every update from the beginning up to the moment run unseen (only the last
+// frame of each scene passed and the frame before the moment are drawn).
+// Median and 95th percentile of several re-reaches of a few moments, the end
+// of the show among them, GL finished, at 1280 x 720.
+//   rereach [RUNS]     (from anywhere; under Xvfb without a display)
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "show/Game.h"
+
+namespace {
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+class RereachGame : public StarterKit::Game {
+ public:
+  RereachGame(const StarterKit::Options& options, int runs) : Game(options), runs(runs) {}
+
+ protected:
+  void Present() override {
+    // The stop is at 163072 ms: the end is the update before it.
+    for (const std::int64_t at : {1000LL, 60000LL, 120000LL, 163000LL}) {
+      std::vector<double> ms;
+      for (int i = 0; i < runs; ++i) {
+        glFinish();
+        const auto started = std::chrono::steady_clock::now();
+        ReReach(at);
+        glFinish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+      }
+      std::printf("re-reach %6lld ms: median %7.1f ms   p95 %7.1f ms   (%d runs)\n", static_cast<long long>(at),
+                  Percentile(ms, 0.5), Percentile(ms, 0.95), runs);
+    }
+    Close();
+  }
+
+ private:
+  int runs;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  std::filesystem::path frames = std::filesystem::temp_directory_path() / ("rereach_" + std::to_string(getpid()));
+  std::filesystem::create_directories(frames);
+  std::filesystem::current_path(KETTLE_RUN_DIR);
+
+  StarterKit::Options options;
+  options.capture_dir = frames.string();  // the virtual clock, silent
+  options.capture_every = 1 << 30;         // ... and no pictures written
+  options.windowed = true;
+  options.live = true;
+  options.seed = 1;
+  {
+    RereachGame game(options, runs);
+    game.Run(StarterKit::Game::updates_per_second, StarterKit::Game::frames_per_second);
+  }
+  std::filesystem::remove_all(frames);
+  return 0;
+}
