@@ -65,9 +65,10 @@ ParsedLine ParseLine(std::string_view line) {
 
 std::vector<Label> ReadLabelFile(const std::string& fn) {
   std::vector<Label> labels;
-  const std::optional<std::vector<std::string>> lines = Utils::ReadLines(fn);
+  std::string why;
+  const std::optional<std::vector<std::string>> lines = Utils::ReadLines(fn, &why);
   if (!lines) {
-    Utils::ReportInputError(fn, 0, "cannot be read; expected the giraffe's labels, none are shown");
+    Utils::ReportInputError(fn, 0, Utils::CannotBeRead(why) + "; expected the giraffe's labels, none are shown");
     return labels;
   }
   if (Utils::IsBlankText(*lines)) {

@@ -41,10 +41,11 @@ std::string CutToSignLength(const std::string& fn, int line, std::string_view te
 
 std::map<std::string, std::string> ReadSignText(const std::string& fn) {
   std::map<std::string, std::string> table;
-  const std::optional<std::vector<std::string>> lines = Utils::ReadLines(fn);
+  std::string why;
+  const std::optional<std::vector<std::string>> lines = Utils::ReadLines(fn, &why);
   if (!lines) {
-    Utils::ReportInputError(fn, 0, "cannot be read; expected the sign texts (\"scene-cue: text\" per line), "
-                                   "the sign stays down");
+    Utils::ReportInputError(fn, 0, Utils::CannotBeRead(why) + "; expected the sign texts (\"scene-cue: text\" per "
+                                   "line), the sign stays down");
     return table;
   }
 

@@ -24,3 +24,11 @@ struct CompressedAssembly {
 
 // The carried records in order, ended by a null pointer.
 extern const CompressedAssembly* const compressed[];
+
+// Where the carried zlib streams lie, one after the other: every record's
+// stream must lie inside, or its declared sizes are not what was carried.
+struct CarriedStreams {
+  const unsigned char* begin;
+  const unsigned char* end;
+};
+extern const CarriedStreams carried_streams;

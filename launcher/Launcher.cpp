@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "launcher/Runtime.h"
+#include "platform/Files.h"
 
 namespace Launcher {
 
@@ -87,7 +88,19 @@ int my_inflate(const unsigned char* compr, std::uint32_t compr_len, unsigned cha
   return stream.total_out != uncompr_len ? 4 : 0;
 }
 
-void mono_mkbundle_init(const CompressedAssembly* const* records) {
+int CheckDeclaredSizes(const CompressedAssembly& record, const CarriedStreams& streams) {
+  // Compared as addresses of the one block, never added past its end.
+  const auto begin = reinterpret_cast<std::uintptr_t>(streams.begin);
+  const auto end = reinterpret_cast<std::uintptr_t>(streams.end);
+  const auto data = reinterpret_cast<std::uintptr_t>(record.assembly.data);
+  if (record.compressed_size < 0 || data < begin || data > end ||
+      static_cast<std::uintptr_t>(record.compressed_size) > end - data)
+    return 5;
+  if (record.assembly.size > Platform::max_file_size) return 6;
+  return 0;
+}
+
+void mono_mkbundle_init(const CompressedAssembly* const* records, const CarriedStreams& streams) {
   int count = 0;
   while (records[count]) ++count;
   auto** bundled = new const MonoBundledAssembly*[count + 1];
@@ -95,9 +108,12 @@ void mono_mkbundle_init(const CompressedAssembly* const* records) {
   for (int i = 0; i < count; ++i) {
     const CompressedAssembly& record = *records[i];
     const std::uint32_t size = record.assembly.size;
-    auto* buffer = new unsigned char[size];
-    const int result = my_inflate(record.assembly.data, static_cast<std::uint32_t>(record.compressed_size), buffer,
-                                  size);
+    int result = CheckDeclaredSizes(record, streams);
+    unsigned char* buffer = nullptr;
+    if (result == 0) {
+      buffer = new unsigned char[size];
+      result = my_inflate(record.assembly.data, static_cast<std::uint32_t>(record.compressed_size), buffer, size);
+    }
     if (result != 0) {
       std::fprintf(stderr, "Error %d decompresing data for %s\n", result, record.assembly.name);
       std::exit(1);
@@ -108,11 +124,11 @@ void mono_mkbundle_init(const CompressedAssembly* const* records) {
   Runtime::RegisterBundledAssemblies(bundled, records);
 }
 
-int Main(int argc, char** argv, const CompressedAssembly* const* records) {
+int Main(int argc, char** argv, const CompressedAssembly* const* records, const CarriedStreams& streams) {
   const int n = count_mono_options_args();
   int k = 0;
   char** vector = ComposeArguments(argc, argv, n, k);
-  mono_mkbundle_init(records);
+  mono_mkbundle_init(records, streams);
   const int status = Runtime::RunMain(k, vector);
   delete[] vector;
   return status;

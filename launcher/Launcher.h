@@ -35,12 +35,20 @@ char** ComposeArguments(int argc, char** argv, int n, int& k);
 int my_inflate(const unsigned char* compr, std::uint32_t compr_len, unsigned char* uncompr,
                std::uint32_t uncompr_len);
 
-// Inflates every record and registers them with the runtime. A record that
-// fails ends the process with status 1 and "Error <result> decompresing data
-// for <name>" on standard error. The inflated buffers live as long as the process.
-void mono_mkbundle_init(const CompressedAssembly* const* records);
+// Checks a record's declared sizes before anything is allocated for it: 0
+// when they hold; 5: its stream (data, compressed_size) does not lie inside
+// the carried streams; 6: the size it declares is above the largest file the
+// show reads (Platform::max_file_size).
+int CheckDeclaredSizes(const CompressedAssembly& record, const CarriedStreams& streams);
+
+// Checks and inflates every record and registers them with the runtime. A
+// record that fails ends the process with status 1 and "Error <result>
+// decompresing data for <name>" on standard error (the result of
+// CheckDeclaredSizes, else of my_inflate). The inflated buffers live as long
+// as the process.
+void mono_mkbundle_init(const CompressedAssembly* const* records, const CarriedStreams& streams);
 
 // The executable's whole start-up; returns the exit status.
-int Main(int argc, char** argv, const CompressedAssembly* const* records);
+int Main(int argc, char** argv, const CompressedAssembly* const* records, const CarriedStreams& streams);
 
 }  // namespace Launcher

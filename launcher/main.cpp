@@ -2,4 +2,4 @@
 // launcher/Launcher.h); the records come from the packer.
 #include "launcher/Launcher.h"
 
-int main(int argc, char** argv) { return Launcher::Main(argc, argv, compressed); }
+int main(int argc, char** argv) { return Launcher::Main(argc, argv, compressed, carried_streams); }

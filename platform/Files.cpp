@@ -1,11 +1,14 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace Platform {
@@ -32,14 +35,57 @@ FileContents Unreadable(std::string why) {
   return c;
 }
 
+// What a path that is not a regular file leads to, as the reason it is not read.
+std::string NotARegularFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder";
+  if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  return "it is not a regular file";
+}
+
+std::string TooLarge(std::uint64_t size) {
+  return "it holds " + std::to_string(size) + " bytes, more than the " + std::to_string(max_file_size >> 20) +
+         " MiB a file of the show may have";
+}
+
 FileContents ReadFromDisk(const std::string& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return Unreadable("it is a folder");  // opens, but cannot be read
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Unreadable(std::strerror(errno));
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                           std::istreambuf_iterator<char>());
-  if (in.bad()) return Unreadable("read error");
+  // Looked at before it is opened: opening a pipe for reading waits for a
+  // writer, and some devices act on being opened.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return Unreadable(std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return Unreadable(NotARegularFile(info.st_mode));
+  if (static_cast<std::uint64_t>(info.st_size) > max_file_size)
+    return Unreadable(TooLarge(static_cast<std::uint64_t>(info.st_size)));
+  // Non-blocking, so that a pipe put under the path since the look cannot
+  // hold the open; what was opened is looked at once more.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return Unreadable(std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  if (fstat(fd, &info) != 0) return Unreadable(std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return Unreadable(NotARegularFile(info.st_mode));
+
+  // Read to the end, whatever the size said (files of /proc say 0), but
+  // never past the limit: a file that grows while it is read stops there.
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+  bytes->resize(static_cast<std::size_t>(std::min<std::uint64_t>(info.st_size, max_file_size)) + 1);
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes->size()) {
+      if (done > max_file_size) return Unreadable(TooLarge(done));
+      bytes->resize(std::min<std::size_t>(max_file_size + 1, std::max<std::size_t>(4096, done * 2)));
+    }
+    const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Unreadable(std::strerror(errno));
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (done > max_file_size) return Unreadable(TooLarge(done));
+  bytes->resize(done);
   FileContents c;
   c.status = FileContents::Status::Read;
   c.source = FileContents::Source::Disk;

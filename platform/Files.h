@@ -38,7 +38,16 @@ struct FileContents {
   std::shared_ptr<const std::vector<std::uint8_t>> owned;
 };
 
-// The whole of the file at path (relative to the working directory, or absolute).
+// The largest file the show reads: far above its largest (the music, a few
+// MB), so that a path that leads somewhere endless or huge is refused before
+// a byte of it is read. The launcher holds its carried records to it too.
+inline constexpr std::uint64_t max_file_size = 256ull * 1024 * 1024;
+
+// The whole of the file at path (relative to the working directory, or
+// absolute). Only a regular file on disk is read: a folder, a named pipe, a
+// device or a socket under the path is Unreadable without being opened for
+// reading (a pipe would wait for a writer, a device never end), and so is a
+// file above max_file_size; error then says why, as does a failed read.
 FileContents ReadFile(const std::string& path);
 
 // From now on ReadFile(path) gives these contents, whatever is on disk or

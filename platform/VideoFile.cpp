@@ -90,7 +90,7 @@ struct VideoFile::Codecs {
 };
 
 VideoFile::VideoFile(std::string path_, const VideoSettings& settings_)
-    : path(std::move(path_)), temporary_path(path + ".part"), settings(settings_), codecs(std::make_unique<Codecs>()) {
+    : path(std::move(path_)), part(path), settings(settings_), codecs(std::make_unique<Codecs>()) {
   Codecs& c = *codecs;
   // Every failure comes back as a code and is told in one line of ours.
   av_log_set_level(AV_LOG_QUIET);
@@ -100,6 +100,8 @@ VideoFile::VideoFile(std::string path_, const VideoSettings& settings_)
     throw std::runtime_error(error);
   };
   if (std::filesystem::is_directory(path)) refuse("it is a folder");
+  if (!part.Ok()) refuse(part.Error());
+  const std::string& temporary_path = part.Path();
 
   const AVOutputFormat* container = av_guess_format(nullptr, path.c_str(), nullptr);
   if (!container) refuse("no container is known for its extension");
@@ -190,8 +192,7 @@ bool VideoFile::Fail(int av_error) { return Fail(AvError(av_error)); }
 void VideoFile::Discard() {
   is_closed = true;
   codecs.reset();  // closes the temporary file
-  std::error_code ignored;
-  std::filesystem::remove(temporary_path, ignored);
+  part.Discard();
 }
 
 bool VideoFile::AddFrame(const std::uint8_t* rgba, int width, int height, std::int64_t number) {
@@ -244,11 +245,7 @@ bool VideoFile::Close() {
   if (rc >= 0 && error.empty()) rc = av_write_trailer(c.format);
   if (rc >= 0 && error.empty()) rc = avio_closep(&c.format->pb);
   if (rc < 0) Fail(rc);
-  if (error.empty()) {
-    std::error_code ec;
-    std::filesystem::rename(temporary_path, path, ec);
-    if (ec) Fail(ec.message());
-  }
+  if (error.empty() && !part.Commit()) Fail(part.Error());
   if (!error.empty()) {
     Discard();
     return false;

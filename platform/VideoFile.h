@@ -4,14 +4,17 @@
 // are theirs; the timing is ours: picture n lasts from n / rate seconds, and
 // the sound's first sample is at 0 with the first picture.
 //
-// Everything is written to a temporary name beside the target ("NAME.part")
-// and renamed at Close, so the name never holds a half-written video: a file
-// that fails, or is destroyed without Close, is removed.
+// Everything is written to a temporary beside the target (a PartFile, a name
+// no other run holds) and renamed at Close, so the name never holds a
+// half-written video: a file that fails, or is destroyed without Close, is
+// removed, and an old file under the name stays as it was.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/PartFile.h"
 
 namespace Platform {
 
@@ -48,7 +51,7 @@ class VideoFile {
   const std::string& Error() const { return error; }
   const std::string& Path() const { return path; }
   // The name written to until Close renames it.
-  const std::string& TemporaryPath() const { return temporary_path; }
+  const std::string& TemporaryPath() const { return part.Path(); }
 
  private:
   struct Codecs;
@@ -56,7 +59,8 @@ class VideoFile {
   bool Fail(int av_error);
   void Discard();
 
-  std::string path, temporary_path;
+  std::string path;
+  PartFile part;
   VideoSettings settings;
   std::unique_ptr<Codecs> codecs;
   std::string error;

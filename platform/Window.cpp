@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "platform/PartFile.h"
+
 namespace Platform {
 
 namespace {
@@ -72,6 +74,8 @@ Window::Window(const WindowSettings& settings) {
     throw std::runtime_error("cannot open an OpenGL window: " + why);
   }
   SDL_GL_MakeCurrent(window, context);
+  created_width = settings.width;
+  created_height = settings.height;
 }
 
 Window::~Window() {
@@ -136,12 +140,27 @@ std::uintptr_t Window::NativeHandle() const {
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window); }
 
+void Window::RequestClose() {
+  if (on_close)
+    on_close();
+  else
+    is_open = false;
+}
+
+void Window::SetResizable(bool on) { SDL_SetWindowResizable(window, on ? SDL_TRUE : SDL_FALSE); }
+
+void Window::RestoreSize() { SDL_SetWindowSize(window, created_width, created_height); }
+
 void Window::PollEvents() {
+  if (Interruption() != 0 && !interrupt_seen) {
+    interrupt_seen = true;
+    RequestClose();
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-        is_open = false;
+        RequestClose();
         break;
       case SDL_KEYDOWN:
         if (on_key) on_key(Translate(e.key.keysym.sym), e.key.repeat != 0);

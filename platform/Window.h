@@ -49,16 +49,27 @@ class Window {
   bool IsOpen() const { return is_open; }
 
   // Handles pending events: key-downs (repeats included) go to on_key,
-  // size changes to on_resize, a close request closes the window.
+  // size changes to on_resize. A close request (the window's close button,
+  // or the first SIGINT or SIGTERM once CatchInterrupts has run) goes to
+  // on_close, or closes the window when there is none.
   void PollEvents();
   std::function<void(Key, bool is_repeat)> on_key;
   std::function<void()> on_resize;
+  std::function<void()> on_close;
+  // Whether the viewer may resize the window.
+  void SetResizable(bool on);
+  // Back to its size at creation (when not full screen or maximised).
+  void RestoreSize();
 
  private:
   SDL_Window* window = nullptr;
   void* context = nullptr;
   WindowState state = WindowState::Normal;
   bool is_open = true;
+  bool interrupt_seen = false;
+  int created_width = 0, created_height = 0;
+
+  void RequestClose();
 };
 
 }  // namespace Platform

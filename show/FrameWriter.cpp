@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/ImageFile.h"
+#include "platform/PartFile.h"
 
 namespace StarterKit {
 
@@ -71,8 +72,15 @@ bool FrameWriter::WritePng(Frame& frame, std::string& why) const {
   Platform::PngOptions how;
   how.compression_level = png_compression_level;
   how.bottom_row_first = true;
+  // Under a temporary name until complete: a frame file is whole or absent.
   const std::string path = PathFor(frame.index);
-  if (Platform::SavePng(path, frame.width, frame.height, frame.pixels, how, &why)) return true;
+  Platform::PartFile part(path);
+  if (!part.Ok())
+    why = part.Error();
+  else if (Platform::SavePng(part.Path(), frame.width, frame.height, frame.pixels, how, &why) && part.Commit(false))
+    return true;
+  else if (why.empty())
+    why = part.Error();
   why = path + ": cannot write the captured frame: " + why;
   return false;
 }

@@ -71,7 +71,9 @@ Game::Game(const Options& opts)
             virtual_clock, updates_per_second) {
   NativeWindow().SetVSync(true);
   const Platform::WindowSettings creation = SettingsFor(options);
-  CheckSizeFitsGL(creation.width, creation.height);
+  creation_width = creation.width;
+  creation_height = creation.height;
+  CheckSizeFitsGL(creation_width, creation_height);
   // Off-screen pictures and full-screen passes keep the creation size's
   // picture, also once the window is full screen.
   const Utils::PictureRect made = Utils::PictureIn(creation.width, creation.height);
@@ -84,6 +86,9 @@ Game::Game(const Options& opts)
     options.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Utils::RandomSeed::Fix(*options.seed);
   }
+  // Recorded frames keep the creation size from the first to the last: the
+  // window cannot be resized while they are taken.
+  if (IsRecording()) NativeWindow().SetResizable(false);
   // Opened before anything loads: a path that cannot be written costs no wait.
   outputs = MakeOutputs(options, {.music_file = music_file,
                                   .frames_per_second = static_cast<int>(frames_per_second),
@@ -100,6 +105,8 @@ Game::~Game() {
 // ---------------------------------------------------------------- Loading
 void Game::OnLoad() {
   NativeWindow().on_key = [this](Platform::Key k, bool is_repeat) { Keyboard_KeyDown(k, is_repeat); };  // 1. keys
+  // The close button and an interrupt end the show as Escape does: the outputs are finished.
+  NativeWindow().on_close = [this] { Keyboard_KeyDown(Platform::Key::Escape); };
 
   glClearColor(0, 0, 0, 0);  // 2.
   glEnable(GL_DEPTH_TEST);
@@ -130,6 +137,8 @@ void Game::OnLoad() {
   if (dosynch) {  // 8.
     capt = std::make_unique<SynchCapture>(synch.Marks());  // add to the marks the timeline read
     capt->Init();
+    // Marks are in show time: on the virtual clock when the show runs on it.
+    if (options.IsOnVirtualClock() || options.live) capt->UseClock(virtual_clock);
   }
 
   sound = std::make_unique<Utils::Sound>(NativeWindow().NativeHandle());  // 9.
@@ -140,7 +149,7 @@ void Game::OnLoad() {
   ActorTimer::SetMeasureT(4);
 
   // 11. A start part-way in is reached by every update from the beginning, unseen.
-  const std::optional<std::int64_t> end_ms = EndTime();  // from the whole timeline, before the start moves it on
+  const std::int64_t end_ms = EndTime();  // from the whole timeline, before the start moves it on
   synch.Start();
   start.SkipTo(options.StartMs());
   if (!NativeWindow().IsOpen()) return;  // the show ended before the start
@@ -150,6 +159,7 @@ void Game::OnLoad() {
   // and the music is kept in step with it instead.
   if (!options.IsOnVirtualClock() && !options.live) synch.UseClock(Platform::SteadyClock::Instance());
   if (capt) capt->Start(options.StartMs());
+  pending_update_ms = 0;  // the skipped updates are no frame's
   for (auto& output : outputs) output->Begin({.start_ms = options.StartMs(), .end_ms = end_ms, .marks = capt.get()});
 }
 
@@ -163,10 +173,9 @@ void Game::LoadTimeline() {
   synch.UseClock(virtual_clock);
 }
 
-std::optional<std::int64_t> Game::EndTime() const {
-  std::optional<std::int64_t> end = synch.SceneStart("stop", updates_per_second);
-  if (options.until_ms) end = std::min(end.value_or(*options.until_ms), *options.until_ms);
-  return end;
+std::int64_t Game::EndTime() const {
+  const std::int64_t end = synch.EndTime(updates_per_second);
+  return options.until_ms ? std::min(end, *options.until_ms) : end;
 }
 
 void Game::BuildScenes() {
@@ -181,9 +190,17 @@ Scene* Game::FindScene(const std::string& name) const {
 
 // ---------------------------------------------------------------- Resize
 void Game::OnResize() {
-  picture = Utils::PictureIn(NativeWindow().Width(), NativeWindow().Height());
+  int w = NativeWindow().Width(), h = NativeWindow().Height();
+  if (IsRecording()) {
+    // Whatever changed the window's size (a window manager, a screen smaller
+    // than the window), it goes back, and the picture keeps the creation size.
+    if (w != creation_width || h != creation_height) NativeWindow().RestoreSize();
+    w = creation_width, h = creation_height;
+  }
+  frame_width = w, frame_height = h;
+  picture = Utils::PictureIn(w, h);
   glViewport(picture.x, picture.y, picture.width, picture.height);
-  const int w = picture.width, h = picture.height;
+  w = picture.width, h = picture.height;
   float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
   glm::mat4 projection = glm::perspective(static_cast<float>(M_PI / 4), aspect, 1.0f, 30.0f);
   glMatrixMode(GL_PROJECTION);
@@ -253,7 +270,7 @@ void Game::OnRenderFrame() {
   if (measured) glFinish();  // the previous frame's work is not this one's
   const auto started = std::chrono::steady_clock::now();
   DrawScene();
-  Utils::ClearBars(NativeWindow().Width(), NativeWindow().Height(), picture);  // what spilt over the picture's edges
+  Utils::ClearBars(frame_width, frame_height, picture);  // what spilt over the picture's edges
   if (measured) glFinish();
   FrameStats::Row row{last_update_index, last_update_time, "", 0, pending_update_ms, MsSince(started)};
   if (last_entry) {
@@ -285,9 +302,8 @@ void Game::OnRenderFrame() {
 }
 
 bool Game::HandOverFrame(const FrameStats::Row& row) {
-  const int w = NativeWindow().Width(), h = NativeWindow().Height();
   for (auto& output : outputs)
-    if (!output->TakeFrame(row, w, h)) return false;
+    if (!output->TakeFrame(row, creation_width, creation_height)) return false;
   return true;
 }
 
@@ -370,10 +386,10 @@ void Game::Keyboard_KeyDown(Platform::Key key, bool is_repeat) {
       if (!is_repeat) overlay_shown = !overlay_shown;  // a held key does not flicker it
       break;
     case Platform::Key::F10:
-      NativeWindow().SetState(Platform::WindowState::Fullscreen);
+      if (!IsRecording()) NativeWindow().SetState(Platform::WindowState::Fullscreen);
       break;
     case Platform::Key::F11:
-      NativeWindow().SetState(Platform::WindowState::Maximized);
+      if (!IsRecording()) NativeWindow().SetState(Platform::WindowState::Maximized);
       break;
     case Platform::Key::Escape:
       CleanUp();

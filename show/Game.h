@@ -43,7 +43,9 @@ class Game : public Platform::GameWindow {
   ~Game() override;
 
   // Finishes the outputs (the captured frames reach the disk, the video gets
-  // its name), releases every scene in creation order, then the music. Runs once.
+  // its name), releases every scene in creation order, then the music. Runs
+  // once, whatever ends the show: Escape, the window's close button, an
+  // interrupt (SIGINT, SIGTERM), the timeline's stop, --until.
   void CleanUp();
   // is_repeat: the key is held and its key-down repeats.
   void Keyboard_KeyDown(Platform::Key key, bool is_repeat = false);
@@ -97,9 +99,10 @@ class Game : public Platform::GameWindow {
   void KeepMusicInStep();
   // Hands the frame in the back buffer to every output; false when one failed.
   bool HandOverFrame(const FrameStats::Row& row);
-  // The show time at which this run ends: --until, or the timeline's stop
-  // (none: the timeline never stops).
-  std::optional<std::int64_t> EndTime() const;
+  // The show time at which this run ends: --until, or the timeline's end.
+  std::int64_t EndTime() const;
+  // Frames are taken (a capture or a video): the window keeps its size.
+  bool IsRecording() const { return options.IsOnVirtualClock(); }
 
   Options options;
   std::vector<std::shared_ptr<Scene>> scenes;  // by name, in insertion order
@@ -108,7 +111,9 @@ class Game : public Platform::GameWindow {
   std::unique_ptr<SynchCapture> capt;
   bool dosynch = true;
   std::unique_ptr<Utils::Sound> sound;
-  Utils::PictureRect picture;  // where the 16:9 picture lies in the window
+  int creation_width = 0, creation_height = 0;  // --size, or the display's
+  int frame_width = 0, frame_height = 0;        // what the picture lies in: the window, or the recording
+  Utils::PictureRect picture;                   // where the 16:9 picture lies in it
   // The view transform applied before every scene; the show keeps it at identity.
   float x = 0, y = 0, z = 0, rotAngle = 0;
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -10,14 +11,33 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/PartFile.h"
 #include "show/Game.h"
 #include "show/Options.h"
 #include "show/Synch.h"
 #include "toolkit/GLError.h"
+#include "toolkit/InputError.h"
 #include "toolkit/RandomSeed.h"
 #include "toolkit/ShaderSources.h"
 
 namespace StarterKit {
+
+namespace {
+
+// "N frame files (frame_000000.png to frame_000123.png)" when the folder holds
+// frames (or their temporaries) of a run; empty otherwise.
+std::string EarlierFrames(const std::string& folder) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (const std::string name = it->path().filename().string(); name.starts_with("frame_")) names.push_back(name);
+  if (names.empty()) return {};
+  std::sort(names.begin(), names.end());
+  return std::to_string(names.size()) + " frame file" + (names.size() == 1 ? "" : "s") + " (" + names.front() +
+         (names.size() == 1 ? "" : " to " + names.back()) + ")";
+}
+
+}  // namespace
 
 int Main(int argc, char** argv) {
   Options options;
@@ -43,32 +63,42 @@ int Main(int argc, char** argv) {
   }
   if (options.start_ms || !options.start_scene.empty()) {
     // Known before any window opens: a misspelt name costs no loading.
+    // The show reads the timeline again and reports its faults then; they
+    // are said here only when this look ends the run.
+    Utils::InputErrorLog held(Utils::InputErrorLog::Mode::Hold);
     Synch timeline;
     timeline.LoadSynchFiles(Game::time_file, Game::scene_file);
+    auto refuse = [&held](const std::string& line) {
+      held.Release();
+      std::fprintf(stderr, "tundrafox: %s\n", line.c_str());
+      return 2;
+    };
     if (!options.start_scene.empty()) {
       options.start_ms = timeline.SceneStart(options.start_scene, Game::updates_per_second);
-      if (!options.start_ms) {
-        std::fprintf(stderr, "tundrafox: --scene \"%s\": the timeline (%s) does not reach such a scene\n",
-                     options.start_scene.c_str(), Game::scene_file);
-        return 2;
-      }
+      if (!options.start_ms)
+        return refuse("--scene \"" + options.start_scene + "\": the timeline (" + Game::scene_file +
+                      ") does not reach such a scene");
     }
     const std::int64_t first = Synch::FirstUpdateTimeFrom(*options.start_ms, Game::updates_per_second);
-    const auto stop = timeline.SceneStart("stop", Game::updates_per_second);
-    if (stop && first >= *stop) {
-      std::fprintf(stderr, "tundrafox: --start %lld: the show stops at %lld ms\n",
-                   static_cast<long long>(*options.start_ms), static_cast<long long>(*stop));
-      return 2;
-    }
-    if (options.until_ms && first > *options.until_ms) {
-      std::fprintf(stderr, "tundrafox: --until %lld ends the show before it starts at %lld ms\n",
-                   static_cast<long long>(*options.until_ms), static_cast<long long>(first));
-      return 2;
-    }
+    const std::int64_t end = timeline.EndTime(Game::updates_per_second);
+    if (first >= end)
+      return refuse("--start " + std::to_string(*options.start_ms) + ": the show " +
+                    (end == Synch::latest_mark ? "ends" : "stops") + " at " + std::to_string(end) + " ms");
+    if (options.until_ms && first > *options.until_ms)
+      return refuse("--until " + std::to_string(*options.until_ms) + " ends the show before it starts at " +
+                    std::to_string(first) + " ms");
   }
   if (options.seed) Utils::RandomSeed::Fix(*options.seed);
   Utils::GLError::SetVerbose(options.gl_debug);
   if (options.IsCapturing()) {
+    // Frames of an earlier run in the folder would mix with this one's (a
+    // longer run leaves frames past this one's end), and which is which
+    // cannot be told afterwards.
+    if (const std::string earlier = EarlierFrames(options.capture_dir); !earlier.empty()) {
+      std::fprintf(stderr, "tundrafox: --capture %s: the folder already holds %s; name an empty or new folder\n",
+                   options.capture_dir.c_str(), earlier.c_str());
+      return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.capture_dir, ec);
     if (ec) {
@@ -78,6 +108,9 @@ int Main(int argc, char** argv) {
     }
   }
 
+  // From here an interrupt ends the show as Escape does; the status then
+  // says so (130, 143), once the outputs are complete.
+  Platform::CatchInterrupts();
   int status = 0;
   try {
     Game game(options);
@@ -90,6 +123,8 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "tundrafox: %s\n", e.what());
     status = 1;
   }
+  if (const int signal = Platform::Interruption(); signal != 0 && status == 0) status = 128 + signal;
+  Platform::ReleaseInterrupts();
   Platform::Audio::Free();
   SDL_Quit();
   return status;

@@ -1,12 +1,15 @@
 #include "show/Options.h"
 
 #include <cctype>
+#include <filesystem>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
+#include "show/Synch.h"
 #include "toolkit/TextFile.h"
 
 namespace StarterKit {
@@ -22,7 +25,7 @@ const std::string& ValueOf(const std::vector<std::string>& args, size_t& i) {
 // largest value of its type: a value read wider and stored narrower would
 // wrap (2^32 as an int is 0, and every frame would divide by it).
 template <typename T>
-T NumberOf(const std::vector<std::string>& args, size_t& i, T least) {
+T NumberOf(const std::vector<std::string>& args, size_t& i, T least, T most = std::numeric_limits<T>::max()) {
   const std::string& option = args[i];
   const std::string& text = ValueOf(args, i);
   std::optional<T> n;
@@ -31,9 +34,10 @@ T NumberOf(const std::vector<std::string>& args, size_t& i, T least) {
   } else {
     if (auto wide = Utils::ParseInt64(text); wide && std::in_range<T>(*wide)) n = static_cast<T>(*wide);
   }
-  if (!n || *n < least)
+  if (!n || *n < least || *n > most)
     throw std::invalid_argument(option + " expects a whole number from " + std::to_string(least) + " to " +
-                                std::to_string(std::numeric_limits<T>::max()) + ", not \"" + text + "\"");
+                                std::to_string(most) + (std::cmp_equal(most, Synch::latest_mark) ? " (24 hours)" : "") +
+                                ", not \"" + text + "\"");
   return *n;
 }
 
@@ -44,10 +48,33 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return true;
 }
 
+// Two outputs of one run must not write one file (or the capture folder):
+// each would replace or garble what the other wrote.
+void RefuseSharedOutputs(const Options& o) {
+  namespace fs = std::filesystem;
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--capture", &o.capture_dir}, {"--video", &o.video_file}, {"--stats", &o.stats_file},
+      {"--record-marks", &o.record_marks}};
+  // The same file under two spellings ("a.csv", "./a.csv", a link to it) is one file.
+  auto plain = [](const std::string& name) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::absolute(name), ec);
+    if (ec) p = fs::absolute(name).lexically_normal();
+    return p.has_filename() ? p : p.parent_path();  // "frames/" is the folder "frames"
+  };
+  auto same = [&plain](const std::string& a, const std::string& b) { return plain(a) == plain(b); };
+  for (std::size_t i = 0; i < std::size(outputs); ++i)
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j)
+      if (!outputs[i].second->empty() && !outputs[j].second->empty() && same(*outputs[i].second, *outputs[j].second))
+        throw std::invalid_argument(std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file, \"" +
+                                    *outputs[j].second + "\"; each output needs its own");
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
+  bool every_given = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--windowed") {
@@ -58,17 +85,21 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.windowed = true;
     } else if (a == "--capture-every") {
       o.capture_every = NumberOf<int>(args, i, 1);
+      every_given = true;
     } else if (a == "--until") {
-      o.until_ms = NumberOf<std::int64_t>(args, i, 0);
+      o.until_ms = NumberOf<std::int64_t>(args, i, 0, Synch::latest_mark);
     } else if (a == "--seed") {
       o.seed = NumberOf<std::uint64_t>(args, i, 0);
     } else if (a == "--record-marks") {
       o.record_marks = ValueOf(args, i);
+      if (o.record_marks.empty()) throw std::invalid_argument("--record-marks needs a file name");
     } else if (a == "--start") {
-      o.start_ms = NumberOf<std::int64_t>(args, i, 0);
+      o.start_ms = NumberOf<std::int64_t>(args, i, 0, Synch::latest_mark);
     } else if (a == "--scene") {
       o.start_scene = ValueOf(args, i);
       if (o.start_scene.empty()) throw std::invalid_argument("--scene needs a scene name");
+      if (o.start_scene == "stop")
+        throw std::invalid_argument("--scene \"stop\" is where the show ends; name a scene to begin at");
     } else if (a == "--video") {
       o.video_file = ValueOf(args, i);
       if (!EndsWith(o.video_file, ".mp4") && !EndsWith(o.video_file, ".mkv"))
@@ -98,6 +129,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (o.IsRecordingVideo() && !o.size.native && (o.size.width % 2 || o.size.height % 2))
     throw std::invalid_argument("--video needs an even width and height, not --size " + std::to_string(o.size.width) +
                                 "x" + std::to_string(o.size.height));
+  if (every_given && !o.IsCapturing())
+    throw std::invalid_argument("--capture-every needs --capture: it says which frames the capture writes");
+  RefuseSharedOutputs(o);
   return o;
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "show/FrameStats.h"
 
@@ -19,7 +18,7 @@ class Output {
   // What an output may want to know of the show once it is loaded.
   struct Start {
     std::int64_t start_ms = 0;              // the show time of the first frame
-    std::optional<std::int64_t> end_ms;     // where the run ends (none: the timeline never stops)
+    std::int64_t end_ms = 0;                // where the run ends at the latest
     SynchCapture* marks = nullptr;          // the timeline's mark recorder
   };
 

@@ -1,16 +1,13 @@
 #include "show/StatsOutput.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 namespace StarterKit {
 
-StatsOutput::StatsOutput(const std::string& p) : path(p) {
-  out.open(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error(path + ": cannot write the statistics: " + std::strerror(errno));
+StatsOutput::StatsOutput(const std::string& path) : file(path) {
+  if (!file.Ok()) throw std::runtime_error(path + ": cannot write the statistics: " + file.Error());
 }
 
 bool StatsOutput::TakeFrame(const FrameStats::Row& row, int, int) {
@@ -21,11 +18,9 @@ bool StatsOutput::TakeFrame(const FrameStats::Row& row, int, int) {
 }
 
 bool StatsOutput::Finish() {
-  if (!out.is_open()) return true;  // finished already
-  out << rows.Csv();
-  out.close();
-  if (out) return true;
-  std::fprintf(stderr, "%s: cannot write the statistics\n", path.c_str());
+  const std::string text = rows.Csv();
+  if (file.Write(text.data(), text.size()) && file.Commit()) return true;
+  std::fprintf(stderr, "%s: cannot write the statistics: %s\n", file.Target().c_str(), file.Error().c_str());
   return false;
 }
 

@@ -63,12 +63,11 @@ std::vector<std::int64_t> Synch::EntryTimes() const {
 }
 
 std::shared_ptr<SynchPoint> Synch::GetScene() {
-  if (!synchpoints.empty()) {
-    std::int64_t t = clock.ElapsedMilliseconds();
-    if (t > synchpoints.back()->Time()->Time()) {
-      current_scene = synchpoints.back();
-      synchpoints.pop_back();
-    }
+  const std::int64_t t = clock.ElapsedMilliseconds();
+  if (t > latest_mark) return nullptr;  // the show ends there, whatever the timeline says
+  if (!synchpoints.empty() && t > synchpoints.back()->Time()->Time()) {
+    current_scene = synchpoints.back();
+    synchpoints.pop_back();
   }
   return current_scene;
 }
@@ -83,23 +82,43 @@ std::int64_t Synch::FirstUpdateTimeFrom(std::int64_t ms, double updates_per_seco
   return UpdateTime(k, updates_per_second);
 }
 
+std::optional<std::int64_t> Synch::FirstUpdatePast(std::int64_t ms, double updates_per_second) {
+  if (ms >= latest_mark) return std::nullopt;  // also keeps the arithmetic below far from overflow
+  if (ms < 0) return 0;
+  auto k = std::max<std::int64_t>(0, static_cast<std::int64_t>(static_cast<double>(ms) * updates_per_second / 1000) - 1);
+  while (UpdateTime(k, updates_per_second) <= ms) ++k;
+  return k;
+}
+
 std::optional<std::int64_t> Synch::SceneStart(const std::string& name, double updates_per_second) const {
+  // Polled as the show polls (once per update, at most one entry each time),
+  // but from one entry's update to the next: a mark far off costs no more
+  // than a near one.
   auto current = current_scene;
   std::size_t next = synchpoints.size();  // the stack's top is its back
-  for (std::int64_t k = 0; current; ++k) {
+  for (std::int64_t k = 0; current;) {
     const std::int64_t t = UpdateTime(k, updates_per_second);
+    if (t > latest_mark) break;  // GetScene gives nothing there
     if (next > 0 && t > synchpoints[next - 1]->Time()->Time()) current = synchpoints[--next];
     if (current->SceneName() == name) return t;
     if (current->SceneName() == "stop" || next == 0) break;
+    const std::optional<std::int64_t> due = FirstUpdatePast(synchpoints[next - 1]->Time()->Time(), updates_per_second);
+    if (!due) break;  // the next entry is never reached
+    k = std::max(k + 1, *due);
   }
   return std::nullopt;
 }
 
+std::int64_t Synch::EndTime(double updates_per_second) const {
+  return SceneStart("stop", updates_per_second).value_or(latest_mark);
+}
+
 SynchTimes Synch::LoadTimeFile(const std::string& fn) {
   SynchTimes times;
-  auto lines = Utils::ReadLines(fn);
+  std::string why;
+  auto lines = Utils::ReadLines(fn, &why);
   if (!lines) {
-    Utils::ReportInputError(fn, 0, "cannot be read; no time marks");
+    Utils::ReportInputError(fn, 0, Utils::CannotBeRead(why) + "; no time marks");
     return times;
   }
   // The first line holds the count of marks and is not needed; a file that
@@ -137,9 +156,10 @@ Synch::Stack Synch::LoadSynchFile(const std::string& fn, const SynchTimes& times
                                   const std::vector<std::string>& scene_names) {
   std::vector<std::shared_ptr<SynchPoint>> in_file_order;
   std::shared_ptr<SynchTime> latest;  // the latest mark so far
-  auto lines = Utils::ReadLines(fn);
+  std::string why;
+  auto lines = Utils::ReadLines(fn, &why);
   if (!lines) {
-    Utils::ReportInputError(fn, 0, "cannot be read; the timeline is empty");
+    Utils::ReportInputError(fn, 0, Utils::CannotBeRead(why) + "; the timeline is empty");
     return {};
   }
   for (size_t i = 0; i < lines->size(); ++i) {

@@ -31,7 +31,8 @@ class Synch {
   // Starts the show clock; the window calls it right after the music starts.
   void Start() { clock.Start(); }
   // Makes the next entry current once the clock is strictly past its mark (at
-  // most one per call, in file order) and returns the current entry, or null.
+  // most one per call, in file order) and returns the current entry, or null
+  // (no entry, or the clock is past latest_mark: the show ends there).
   std::shared_ptr<SynchPoint> GetScene();
   // Milliseconds since Start: the show time.
   std::int64_t GetTime() const { return clock.ElapsedMilliseconds(); }
@@ -39,16 +40,25 @@ class Synch {
   void UseClock(const Platform::Clock& source) { clock.UseClock(source); }
   size_t PendingCount() const { return synchpoints.size(); }
 
-  // Latest mark time that is not reported as out of reach: 24 hours.
+  // Latest mark time that is not reported as out of reach: 24 hours. The
+  // show ends at the first update past it whatever the timeline says, so
+  // that no timeline (one without "stop", a mark a digit too long) runs it
+  // without end.
   static constexpr std::int64_t latest_mark = 24LL * 60 * 60 * 1000;
   // The show time of update `index` on the virtual clock: round(index x 1000 / rate) ms.
   static std::int64_t UpdateTime(std::int64_t index, double updates_per_second);
   // The time of the first update at or after ms.
   static std::int64_t FirstUpdateTimeFrom(std::int64_t ms, double updates_per_second);
+  // The index of the first update strictly past ms; none when that is past
+  // latest_mark, where the show has ended.
+  static std::optional<std::int64_t> FirstUpdatePast(std::int64_t ms, double updates_per_second);
   // The show time of the first update at which an entry of scene `name` is
   // current, polling as the show does (once per update, from the loaded
   // timeline's start); none when the timeline stops or ends before it.
   std::optional<std::int64_t> SceneStart(const std::string& name, double updates_per_second) const;
+  // The show time at which the loaded timeline ends the show: where "stop"
+  // begins, else latest_mark. Always finite.
+  std::int64_t EndTime(double updates_per_second) const;
 
   // The time-mark file: first line skipped, then "number time [anything]".
   // A missing file gives no marks; bad lines are reported and skipped. A

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
+#include "platform/PartFile.h"
 #include "show/Synch.h"
 
 SynchCapture::SynchCapture(bool add_to_existing, const std::string& existing_file) {
@@ -42,8 +42,7 @@ std::string SynchCapture::DumpText() const {
 }
 
 bool SynchCapture::DumpToFile(const std::string& fn) const {
-  std::ofstream out(fn, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << DumpText();
-  return static_cast<bool>(out);
+  Platform::PartFile file(fn);
+  const std::string text = DumpText();
+  return file.Ok() && file.Write(text.data(), text.size()) && file.Commit();
 }

@@ -26,7 +26,8 @@ class SynchCapture {
   void Start(std::int64_t from_ms = 0) { stopwatch.Start(from_ms); }
   // Records a mark numbered NextId at the stopwatch's elapsed time.
   void AddSynchPoint();
-  // Writes every mark, ascending by time; false when the file cannot be written.
+  // Writes every mark, ascending by time, through a temporary that replaces
+  // the file once complete; false when it cannot be written (the file as it was).
   bool DumpToFile(const std::string& fn) const;
   // The same text that DumpToFile writes.
   std::string DumpText() const;

@@ -1,5 +1,7 @@
 #include "show/VideoOutput.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,6 +24,7 @@ VideoOutput::VideoOutput(const std::string& p, const std::string& music_file, in
 void VideoOutput::Begin(const Start& start) {
   start_ms = start.start_ms;
   end_ms = start.end_ms;
+  to_terminal = isatty(STDERR_FILENO) == 1;
 }
 
 bool VideoOutput::TakeFrame(const FrameStats::Row& row, int width, int height) {
@@ -41,27 +44,31 @@ bool VideoOutput::Finish() {
 void VideoOutput::ReportProgress(bool last) {
   const double now = NowMs();
   if (progress_started_ms < 0) progress_started_ms = now;
-  if (!last && progress_shown_ms >= 0 && now - progress_shown_ms < 500) return;
-  progress_shown_ms = now;
   const double done_s = static_cast<double>(last_show_ms - start_ms) / 1000;
+  const double total_s = static_cast<double>(std::max<std::int64_t>(end_ms - start_ms, 0)) / 1000;
+  if (to_terminal) {
+    if (!last && progress_shown_ms >= 0 && now - progress_shown_ms < 500) return;
+  } else {
+    // A line per tenth: a log or a pipe is not flooded, yet shows the run moving.
+    const int tenths = total_s > 0 ? static_cast<int>(std::min(10.0, std::floor(done_s * 10 / total_s))) : 0;
+    if (last ? frames == frames_said : tenths <= tenths_said) return;
+    tenths_said = tenths;
+  }
+  frames_said = frames;
+  progress_shown_ms = now;
   const double wall_s = (now - progress_started_ms) / 1000;
-  std::string total = "?", left = "?";
-  if (end_ms) {
-    const double total_s = static_cast<double>(*end_ms - start_ms) / 1000;
+  std::string left = "?";
+  if (wall_s > 0 && done_s > 0) {
+    const long long left_s = std::llround(std::max(0.0, total_s - done_s) * wall_s / done_s);
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", total_s);
-    total = text;
-    if (wall_s > 0 && done_s > 0) {
-      const long long left_s = std::llround(std::max(0.0, total_s - done_s) * wall_s / done_s);
-      std::snprintf(text, sizeof text, "%lld:%02lld", left_s / 60, left_s % 60);
-      left = text;
-    }
+    std::snprintf(text, sizeof text, "%lld:%02lld", left_s / 60, left_s % 60);
+    left = text;
   }
   char line[256];
-  std::snprintf(line, sizeof line, "\r%s: %.1f s of %s, %.1f frames/s, %s left   ", path.c_str(), done_s,
-                total.c_str(), wall_s > 0 ? static_cast<double>(frames) / wall_s : 0.0, left.c_str());
+  std::snprintf(line, sizeof line, "%s%s: %.1f s of %.1f s, %.1f frames/s, %s left%s", to_terminal ? "\r" : "",
+                path.c_str(), done_s, total_s, wall_s > 0 ? static_cast<double>(frames) / wall_s : 0.0, left.c_str(),
+                to_terminal ? (last ? "   \n" : "   ") : "\n");
   std::fputs(line, stderr);
-  if (last) std::fputs("\n", stderr);
   std::fflush(stderr);
 }
 

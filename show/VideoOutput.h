@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "show/Output.h"
@@ -23,13 +22,18 @@ class VideoOutput final : public Output {
   void Abandon() override { writer.reset(); }  // the part file goes with it
 
  private:
-  // Rewrites the progress line (at most a few times a second; always when last).
+  // The progress line: on a terminal it rewrites itself (at most a few times
+  // a second; always when last); to a file or a pipe a new line at the first
+  // frame, every tenth of the show, and the last.
   void ReportProgress(bool last);
 
   std::string path;
   std::unique_ptr<VideoWriter> writer;
   std::int64_t start_ms = 0;
-  std::optional<std::int64_t> end_ms;
+  std::int64_t end_ms = 0;
+  bool to_terminal = false;
+  int tenths_said = -1;           // the first frame says the run has begun
+  std::int64_t frames_said = -1;  // the frames when the last line was said
   std::int64_t frames = 0;
   std::int64_t last_show_ms = 0;  // the latest frame's
   double progress_started_ms = -1, progress_shown_ms = -1;

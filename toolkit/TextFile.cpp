@@ -24,11 +24,16 @@ std::optional<T> ParseWhole(std::string_view field) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> ReadLines(const std::string& file_name) {
+std::optional<std::vector<std::string>> ReadLines(const std::string& file_name, std::string* why) {
   const Platform::FileContents file = Platform::ReadFile(file_name);
-  if (!file.Ok()) return std::nullopt;
+  if (!file.Ok()) {
+    if (why) *why = file.status == Platform::FileContents::Status::Missing ? "no such file" : file.error;
+    return std::nullopt;
+  }
   return SplitLines(file.Text());
 }
+
+std::string CannotBeRead(const std::string& why) { return "cannot be read: " + why; }
 
 std::vector<std::string> SplitLines(std::string_view text) {
   // Editors that save UTF-8 "with signature" put a byte-order mark first; it

@@ -11,8 +11,12 @@
 
 namespace Utils {
 
-// The file's lines without their line ends; nullopt when it cannot be read.
-std::optional<std::vector<std::string>> ReadLines(const std::string& file_name);
+// The file's lines without their line ends; nullopt when it cannot be read,
+// and then, given why, the reason there ("no such file", "it is a named pipe,
+// not a regular file", the read's error).
+std::optional<std::vector<std::string>> ReadLines(const std::string& file_name, std::string* why = nullptr);
+// "cannot be read: " and the reason: how every text reader begins its report.
+std::string CannotBeRead(const std::string& why);
 
 // The lines of a text without their line ends; a UTF-8 byte-order mark at
 // the start of the text is dropped.

@@ -1,15 +1,16 @@
 // The packer: compresses the show's module and media into the records the
 // executable carries (launcher/Bundle.h).
 //
-//   kettle_packer OUT_DIR [--misstate-size NAME=DELTA] [--damage NAME] NAME=FILE...
+//   kettle_packer OUT_DIR [--misstate-size NAME=DELTA] [--misstate-compressed NAME=DELTA] [--damage NAME]
+//                 NAME=FILE...
 //
 // The first NAME=FILE is the main module. For every shared object among the
 // files, the libraries it needs (its DT_NEEDED entries) are recorded with it.
 // Writes OUT_DIR/records.cpp (the record list), OUT_DIR/streams.bin (the zlib
 // streams one after the other) and OUT_DIR/streams.S (which places them in
-// read-only data). --misstate-size and --damage make broken records for the
-// launcher's tests: a size off by DELTA, or a stream whose first block is of
-// a kind that does not exist.
+// read-only data). --misstate-size, --misstate-compressed and --damage make
+// broken records for the launcher's tests: a size or a compressed size off by
+// DELTA, or a stream whose first block is of a kind that does not exist.
 #include <elf.h>
 #include <zlib.h>
 
@@ -34,6 +35,7 @@ struct Record {
   std::vector<unsigned char> stream;
   long long size = 0;
   std::vector<std::string> needs;
+  long long compressed_delta = 0;  // --misstate-compressed
 };
 
 std::vector<unsigned char> ReadBytes(const std::string& path) {
@@ -120,7 +122,8 @@ void Write(const fs::path& dir, const std::vector<Record>& records) {
   std::ostringstream cpp;
   cpp << "// Made by the packer: the records this executable carries.\n"
          "#include \"launcher/Bundle.h\"\n\n"
-         "extern \"C\" const unsigned char kettle_carried_streams[];\n\n"
+         "extern \"C\" const unsigned char kettle_carried_streams[];\n"
+         "extern \"C\" const unsigned char kettle_carried_streams_end[];\n\n"
          "namespace {\n\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Record& r = records[i];
@@ -128,12 +131,14 @@ void Write(const fs::path& dir, const std::vector<Record>& records) {
     for (const std::string& library : r.needs) cpp << Quoted(library) << ", ";
     cpp << "nullptr};\n";
     cpp << "const CompressedAssembly record_" << i << " = {{" << Quoted(r.name) << ", kettle_carried_streams + "
-        << streams.size() << ", " << r.size << "u, needs_" << i << "}, " << r.stream.size() << "};\n";
+        << streams.size() << ", " << r.size << "u, needs_" << i << "}, " << r.stream.size() + r.compressed_delta
+        << "};\n";
     streams.append(r.stream.begin(), r.stream.end());
   }
   cpp << "\n}  // namespace\n\nconst CompressedAssembly* const compressed[] = {\n";
   for (std::size_t i = 0; i < records.size(); ++i) cpp << "    &record_" << i << ",\n";
-  cpp << "    nullptr};\n";
+  cpp << "    nullptr};\n\n"
+         "const CarriedStreams carried_streams = {kettle_carried_streams, kettle_carried_streams_end};\n";
 
   const fs::path bin = fs::absolute(dir / "streams.bin");
   WriteFile(bin, streams);
@@ -148,6 +153,9 @@ void Write(const fs::path& dir, const std::vector<Record>& records) {
             "kettle_carried_streams:\n"
             "  .incbin " + Quoted(bin.string()) + "\n"
             "  .size kettle_carried_streams, . - kettle_carried_streams\n"
+            "  .globl kettle_carried_streams_end\n"
+            "  .hidden kettle_carried_streams_end\n"
+            "kettle_carried_streams_end:\n"
             "  .section .note.GNU-stack,\"\",@progbits\n");
 }
 
@@ -156,17 +164,17 @@ void Write(const fs::path& dir, const std::vector<Record>& records) {
 int main(int argc, char** argv) {
   try {
     if (argc < 3) throw std::runtime_error("usage: kettle_packer OUT_DIR [--misstate-size NAME=DELTA] "
-                                           "[--damage NAME] NAME=FILE...");
-    std::map<std::string, long long> misstated;
+                                           "[--misstate-compressed NAME=DELTA] [--damage NAME] NAME=FILE...");
+    std::map<std::string, long long> misstated, misstated_compressed;
     std::set<std::string> damaged;
     std::vector<Record> records;
     for (int i = 2; i < argc; ++i) {
       const std::string arg = argv[i];
-      if ((arg == "--misstate-size" || arg == "--damage") && i + 1 == argc)
+      if ((arg == "--misstate-size" || arg == "--misstate-compressed" || arg == "--damage") && i + 1 == argc)
         throw std::runtime_error(arg + " needs a value");
-      if (arg == "--misstate-size") {
+      if (arg == "--misstate-size" || arg == "--misstate-compressed") {
         auto [name, delta] = SplitAtEquals(argv[++i]);
-        misstated[name] = std::stoll(delta);
+        (arg == "--misstate-size" ? misstated : misstated_compressed)[name] = std::stoll(delta);
       } else if (arg == "--damage") {
         damaged.insert(argv[++i]);
       } else {
@@ -182,10 +190,15 @@ int main(int argc, char** argv) {
         if (r.size < 0 || r.size > UINT32_MAX) throw std::runtime_error(r.name + ": misstated size out of range");
         misstated.erase(it);
       }
+      if (auto it = misstated_compressed.find(r.name); it != misstated_compressed.end()) {
+        r.compressed_delta = it->second;
+        misstated_compressed.erase(it);
+      }
       if (damaged.erase(r.name)) r.stream.at(2) |= 0x06;  // block type 3 does not exist
       if (r.size > UINT32_MAX) throw std::runtime_error(r.name + ": larger than 4 GiB");
     }
-    if (!misstated.empty()) throw std::runtime_error(misstated.begin()->first + ": no such record to misstate");
+    for (const auto* left : {&misstated, &misstated_compressed})
+      if (!left->empty()) throw std::runtime_error(left->begin()->first + ": no such record to misstate");
     if (!damaged.empty()) throw std::runtime_error(*damaged.begin() + ": no such record to damage");
     Write(argv[1], records);
   } catch (const std::exception& e) {

@@ -62,7 +62,7 @@ TEST(LabelFileTest, AMissingFileIsReportedAndGivesNoLabels) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(Effects::ReadLabelFile("data/giraff_labels.txt").empty());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "data/giraff_labels.txt: cannot be read; expected the giraffe's labels, none are shown\n");
+            "data/giraff_labels.txt: cannot be read: no such file; expected the giraffe's labels, none are shown\n");
 }
 
 TEST(LabelFileTest, AnEmptyFileIsReportedAsAMissingOneIs) {

@@ -48,8 +48,8 @@ TEST(SignTextTest, AMissingFileIsReportedAndGivesNoSigns) {
   const Table table = Effects::ReadSignText("data/signs.txt");
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(table.empty());
-  EXPECT_EQ(err, "data/signs.txt: cannot be read; expected the sign texts (\"scene-cue: text\" per line), "
-                 "the sign stays down\n");
+  EXPECT_EQ(err, "data/signs.txt: cannot be read: no such file; expected the sign texts (\"scene-cue: text\" per "
+                 "line), the sign stays down\n");
 }
 
 TEST(SignTextTest, AnEmptyFileIsReportedAsAMissingOneIs) {

@@ -4,6 +4,7 @@
 // the failures that must stop everything before the module runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,6 +96,10 @@ TEST(Bundle, FailuresStopEverythingBeforeTheModuleRunsWithStatusOne) {
        "Error 2 decompresing data for data/hello.txt\n"},
       {"a library the module needs is missing", FIXTURE_BUNDLE_NEEDY, "",
        "tundrafox: tundrafox.exe needs libkettle_vanished.so, which is not installed\n"},
+      {"a compressed size past the carried data: nothing is read beyond it", FIXTURE_BUNDLE_BEYOND, "",
+       "Error 5 decompresing data for data/hello.txt\n"},
+      {"a size above the limit: refused before it is allocated", FIXTURE_BUNDLE_HUGE, "",
+       "Error 6 decompresing data for data/hello.txt\n"},
   };
   for (const FailureCase& c : cases) {
     // --verbose would list the records once they are in: none of that may
@@ -107,6 +112,53 @@ TEST(Bundle, FailuresStopEverythingBeforeTheModuleRunsWithStatusOne) {
       EXPECT_EQ(r.out.find("Main"), std::string::npos) << c.what << ": the module ran\n" << r.out;
     } else {
       EXPECT_EQ(r.out, c.out) << c.what;
+    }
+  }
+}
+
+struct ConfinedCase {
+  const char* what;
+  std::vector<std::string> refused;  // confined's options
+  bool temp_folder_exists;
+  int status;
+  std::string err;
+  std::string way = "";  // how --verbose says the module was loaded
+};
+
+// Sandboxes that refuse memfd_create or have no /proc: the module still
+// loads, through an unlinked or a briefly named temporary file, and no file
+// stays behind; when nothing works, one line says what was tried and why.
+TEST(Bundle, TheModuleLoadsWhereMemoryFilesOrProcAreMissingOrSaysWhatWasTried) {
+  ShowDir dir(false);
+  const std::string temp = (dir.Path() / "temp").string();
+  const std::string named = "a file in " + temp + ", removed once loaded";
+  const std::vector<ConfinedCase> cases = {
+      {"nothing refused", {}, true, 3, "", "a memory file"},
+      {"memfd_create refused: an unlinked file", {"--no-memfd"}, true, 3, "", "an unlinked file in " + temp},
+      {"no /proc: a named file, removed at once", {"--no-proc"}, true, 3, "", named},
+      {"neither memfd_create nor O_TMPFILE", {"--no-memfd", "--no-tmpfile"}, true, 3, "", named},
+      {"memfd_create refused and no /proc", {"--no-memfd", "--no-proc"}, true, 3, "", named},
+      {"everything refused", {"--no-memfd", "--no-tmpfile"}, false, 1,
+       "tundrafox: tundrafox.exe cannot be put where the loader can open it; tried a memory file (memfd_create: "
+       "Function not implemented); an unlinked file in " + temp + " (O_TMPFILE: Operation not supported); a file in " +
+       temp + " (No such file or directory)\n"},
+  };
+  for (const ConfinedCase& c : cases) {
+    std::filesystem::remove_all(temp);
+    if (c.temp_folder_exists) std::filesystem::create_directory(temp);
+    std::vector<std::string> args = c.refused;
+    args.insert(args.end(), {FIXTURE_BUNDLE_ECHO, "a"});
+    const auto r = RunProgram(FIXTURE_CONFINED, dir, args, {"TMPDIR=" + temp, "MONO_BUNDLED_OPTIONS=--verbose"}, 60);
+    if (r.status == 125) GTEST_SKIP() << "this machine cannot confine a program: " << r.err;
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.out.find("Main [a]") != std::string::npos, c.status == 3) << c.what << "\n" << r.out;
+    if (!c.way.empty()) {
+      EXPECT_NE(r.out.find("\ntundrafox.exe: loaded through " + c.way + "\n"), std::string::npos) << c.what << "\n"
+                                                                                                 << r.out;
+    }
+    if (c.temp_folder_exists) {
+      EXPECT_TRUE(std::filesystem::is_empty(temp)) << c.what << ": a file was left in the temporary folder";
     }
   }
 }

@@ -3,12 +3,18 @@
 // through it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "support/CarriedFiles.h"
+#include "support/OddFiles.h"
 #include "support/ShowRun.h"
 
 namespace {
@@ -81,6 +87,38 @@ TEST(Files, VerboseSaysWhereEachFileCameFrom) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, verbose ? "data/loose.txt: from disk\ndata/carried.txt: carried\n" : "");
   }
+}
+
+// What is not a regular file is refused without being opened for reading (a
+// pipe would wait for a writer, /dev/zero never end), a file above the limit
+// before a byte is read, and a failed read is said with its reason. Each read
+// runs on a thread of its own, so a read that hangs fails the test.
+TEST(Files, PathsThatAreNoRegularFileOrTooLargeAreUnreadableWithTheReason) {
+  for (const TestSupport::OddFile& odd : TestSupport::OddFiles()) {
+    InEmptyFolder folder;
+    CarriedFiles carried({{"data/odd", "carried: the path on disk still wins"}});
+    fs::create_directories(folder.Path() / "data");
+    odd.make(folder.Path() / "data/odd");
+    auto done = std::make_shared<std::promise<FileContents>>();
+    std::future<FileContents> result = done->get_future();
+    std::thread([done] { done->set_value(Platform::ReadFile("data/odd")); }).detach();
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      std::fprintf(stderr, "%s: still reading after 20 s\n", odd.what);
+      std::_Exit(1);  // the reading thread cannot be stopped
+    }
+    const FileContents file = result.get();
+    EXPECT_EQ(file.status, Status::Unreadable) << odd.what;
+    EXPECT_EQ(file.source, Source::Disk) << odd.what;
+    EXPECT_EQ(file.error, odd.reason) << odd.what;
+    EXPECT_TRUE(file.bytes.empty()) << odd.what;
+  }
+}
+
+// Files of /proc say they are empty and are not: read to their end.
+TEST(Files, AFileIsReadToItsEndWhateverItsSizeSays) {
+  const FileContents file = Platform::ReadFile("/proc/self/status");
+  ASSERT_TRUE(file.Ok()) << file.error;
+  EXPECT_NE(file.Text().find("\nPid:"), std::string_view::npos);
 }
 
 // The music decoder reads through the same function: a carried track opens

@@ -27,7 +27,9 @@ TEST(VideoFile, ANameTakenByCloseTimeIsReportedAndTheTemporaryFileRemoved) {
   Platform::VideoFile video("show.mp4", settings);
   const std::vector<std::uint8_t> grey(64 * 48 * 4, 128);
   for (int n = 0; n < 3; ++n) ASSERT_TRUE(video.AddFrame(grey.data(), 64, 48, n)) << video.Error();
-  ASSERT_TRUE(fs::is_regular_file(folder.Path() / "show.mp4.part"));
+  const std::string temporary = video.TemporaryPath();
+  ASSERT_TRUE(fs::is_regular_file(temporary)) << temporary;
+  EXPECT_EQ(fs::path(temporary).parent_path(), fs::path("")) << "beside the target";
 
   // Meanwhile a folder with a file in it took the name.
   fs::create_directories(folder.Path() / "show.mp4");
@@ -35,7 +37,7 @@ TEST(VideoFile, ANameTakenByCloseTimeIsReportedAndTheTemporaryFileRemoved) {
 
   EXPECT_FALSE(video.Close());
   EXPECT_EQ(video.Error().rfind("show.mp4: cannot write the video: ", 0), 0u) << video.Error();
-  EXPECT_FALSE(fs::exists(folder.Path() / "show.mp4.part")) << "the temporary file is gone";
+  EXPECT_FALSE(fs::exists(temporary)) << "the temporary file is gone";
   EXPECT_TRUE(fs::is_regular_file(folder.Path() / "show.mp4/keep.txt")) << "what took the name is left alone";
   EXPECT_FALSE(video.Close()) << "a second Close says the same";
 }

@@ -118,8 +118,8 @@ TEST_F(FrameWriterTest, EachFileDecodesToItsOwnFrameTopRowFirstAndOpaque) {
 }
 
 TEST_F(FrameWriterTest, AFullDiskIsReportedWithTheFileAndStopsTheWriting) {
-  // Writes to the device that is always full fail as a full disk does.
-  fs::create_symlink("/dev/full", folder / "frame_000002.png");
+  // A folder that holds a file cannot be replaced by the finished frame.
+  fs::create_directories(folder / "frame_000002.png" / "in the way");
   testing::internal::CaptureStderr();
   bool all_written = true;
   {
@@ -132,12 +132,13 @@ TEST_F(FrameWriterTest, AFullDiskIsReportedWithTheFileAndStopsTheWriting) {
     EXPECT_FALSE(writer.Write(20, 1280, 720)) << "nothing after the end";
   }
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("frame_000002.png: cannot write the captured frame: No space left on device"), std::string::npos)
-      << err;
+  EXPECT_NE(err.find("frame_000002.png: cannot write the captured frame: Is a directory"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one report: " << err;
   EXPECT_TRUE(fs::exists(folder / "frame_000000.png"));
   EXPECT_TRUE(fs::exists(folder / "frame_000001.png"));
   EXPECT_FALSE(fs::exists(folder / "frame_000011.png")) << "the writing stops";
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_NE(e.path().extension(), ".part") << e.path() << ": a frame's temporary was left";
 }
 
 }  // namespace

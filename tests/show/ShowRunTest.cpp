@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "show/GLVersion.h"
+#include "support/OddFiles.h"
 #include "support/ShowRun.h"
 
 namespace {
@@ -73,16 +74,72 @@ TEST(ShowRun, AFullDiskStopsTheCaptureWithTheFrameAndStatusOne) {
   ShowDir dir;
   dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 60000\n");
   dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
-  fs::create_directories(dir.Path() / "frames");
-  // Writes to the device that is always full fail as a full disk does.
-  fs::create_symlink("/dev/full", dir.Path() / "frames" / FrameName(4));
-  auto r = RunShow(dir, {"--capture", "frames", "--until", "2000"});
+  const fs::path folder = dir.Path() / "frames";
+  auto r = TestSupport::RunShowUntilTheDiskFills(
+      dir, {"--capture", "frames", "--until", "20000"},
+      [&] {
+        const auto names = FramesIn(folder);
+        return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".png"); }) >= 4;
+      },
+      1024);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(FrameName(4) + ": cannot write the captured frame: No space left on device"), std::string::npos)
-      << r.err;
-  const auto frames = FramesIn(dir.Path() / "frames");
-  for (int k = 0; k < 4; ++k) EXPECT_NE(std::find(frames.begin(), frames.end(), FrameName(k)), frames.end()) << k;
-  EXPECT_LT(frames.size(), 20u) << "the capture stops at the failure";
+  EXPECT_NE(r.err.find(": cannot write the captured frame: File too large"), std::string::npos) << r.err;
+  const auto frames = FramesIn(folder);
+  ASSERT_GE(frames.size(), 4u);
+  EXPECT_LT(frames.size(), 100u) << "the capture stops at the failure";
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    EXPECT_EQ(frames[k], FrameName(static_cast<int>(k))) << "only whole frames, no temporary, are left";
+    SDL_Surface* frame = IMG_Load((folder / frames[k]).c_str());
+    EXPECT_NE(frame, nullptr) << frames[k] << ": " << IMG_GetError();
+    SDL_FreeSurface(frame);
+  }
+}
+
+// Frames of an earlier run in the folder would mix with this one's.
+TEST(ShowRun, ACaptureIntoAFolderHoldingFramesIsRefusedBeforeAnythingLoads) {
+  ShowDir dir;
+  fs::create_directories(dir.Path() / "frames");
+  for (int k : {0, 1, 2}) std::ofstream(dir.Path() / "frames" / FrameName(k)) << "an earlier run's";
+  std::ofstream(dir.Path() / "frames" / "notes.txt") << "not a frame";
+  auto r = RunShow(dir, {"--capture", "frames", "--until", "100"}, {}, 60);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tundrafox: --capture frames: the folder already holds 3 frame files (frame_000000.png to "
+                   "frame_000002.png); name an empty or new folder\n");
+  EXPECT_EQ(FramesIn(dir.Path() / "frames").size(), 4u);
+  EXPECT_EQ(TestSupport::ReadFile(dir.Path() / "frames" / FrameName(2)), "an earlier run's");
+
+  // A folder of other files is fine.
+  fs::remove(dir.Path() / "frames" / FrameName(0));
+  fs::remove(dir.Path() / "frames" / FrameName(1));
+  fs::remove(dir.Path() / "frames" / FrameName(2));
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 60000\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+  auto ok = RunShow(dir, {"--capture", "frames", "--capture-every", "3", "--until", "100"}, {}, 60);
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(FramesIn(dir.Path() / "frames"), (std::vector<std::string>{FrameName(0), FrameName(3), "notes.txt"}));
+}
+
+// A run that fails leaves the files it was to replace as they were, and no
+// temporary beside them.
+TEST(ShowRun, ARunThatFailsLeavesOldOutputsAsTheyWere) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 60000\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+  for (const char* name : {"stats.csv", "marks.txt", "show.mp4"}) std::ofstream(dir.Path() / name) << "old " << name;
+  auto r = RunShow(dir, {"--video", "show.mp4", "--stats", "stats.csv", "--record-marks", "marks.txt"},
+                   {"MESA_GL_VERSION_OVERRIDE=3.1"}, 60);
+  EXPECT_EQ(r.status, 1) << r.err;
+  for (const char* name : {"stats.csv", "marks.txt", "show.mp4"})
+    EXPECT_EQ(TestSupport::ReadFile(dir.Path() / name), std::string("old ") + name);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.Path()))
+    if (e.path().extension() == ".part") left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{});
+
+  // A time-mark file that cannot be made stops the run before it loads, with status 1.
+  auto marks = RunShow(dir, {"--record-marks", "no/such/folder/marks.txt"}, {}, 60);
+  EXPECT_EQ(marks.status, 1);
+  EXPECT_EQ(marks.err, "tundrafox: no/such/folder/marks.txt: cannot write the time marks: No such file or directory\n");
 }
 
 // --stats: a header and one row per frame, written when the show ends.
@@ -110,7 +167,7 @@ TEST(ShowRun, StatsHaveOneRowPerFrameWithItsUpdateTimeSceneCueAndCosts) {
   }
   EXPECT_EQ(k, 31) << "updates 0 to 30, one frame each";
 
-  auto unwritable = RunShow(dir, {"--capture", "frames", "--stats", "no/such/folder/stats.csv"});
+  auto unwritable = RunShow(dir, {"--capture", "frames2", "--stats", "no/such/folder/stats.csv"});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(unwritable.err, "tundrafox: no/such/folder/stats.csv: cannot write the statistics: No such file or directory\n");
 }
@@ -245,6 +302,26 @@ TEST(ShowRun, AMissingPictureEndsTheShowWithStatusOneAndItsName) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("img/giraffpels.png"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// A media path that leads to no regular file, or to one far too large, costs
+// the show its contents, said with the reason, and nothing else: no wait, no
+// exhausted memory, no crash.
+TEST(ShowRun, MediaPathsThatAreNoRegularFileAreSaidAndTheShowPlaysOn) {
+  for (const TestSupport::OddFile& odd : TestSupport::OddFiles()) {
+    ShowDir dir;
+    dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 60000\n");
+    dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+    fs::remove(dir.Path() / "data/signs.txt");
+    odd.make(dir.Path() / "data/signs.txt");
+    const auto r = RunShow(dir, {"--capture", "frames", "--capture-every", "10", "--until", "100"}, {}, 60);
+    EXPECT_FALSE(r.timed_out) << odd.what << ": still running after 60 s";
+    EXPECT_EQ(r.status, 0) << odd.what << "\n" << r.err;
+    EXPECT_EQ(r.err, "data/signs.txt: cannot be read: " + odd.reason +
+                         "; expected the sign texts (\"scene-cue: text\" per line), the sign stays down\n")
+        << odd.what;
+    EXPECT_EQ(FramesIn(dir.Path() / "frames").size(), 1u) << odd.what;
+  }
 }
 
 }  // namespace

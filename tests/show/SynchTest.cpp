@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <optional>
 
 #include "platform/Clock.h"
@@ -12,6 +13,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
 
 // A scratch folder with the two timeline files, and a timeline on a hand-set clock.
 class SynchFixture : public ::testing::Test {
@@ -246,6 +249,46 @@ TEST_F(SynchFixture, SceneStartIsTheFirstUpdateAtWhichTheScenePollsCurrent) {
   EXPECT_EQ(Synch::UpdateTime(32, 30), 1067);
   for (auto [ms, first] : {std::pair{0, 0}, {1, 33}, {33, 33}, {34, 67}, {1033, 1033}, {1034, 1067}})
     EXPECT_EQ(Synch::FirstUpdateTimeFrom(ms, 30), first) << ms;
+}
+
+// No timeline runs the show without end: past 24 hours of show time there is
+// no entry (the show ends there), and a mark out of reach is never waited
+// for, however far it lies (a mark a digit too long would take billions of
+// polls to walk to).
+TEST_F(SynchFixture, TheShowEndsAfter24HoursWhateverTheTimelineSays) {
+  const std::int64_t day = Synch::latest_mark;
+  CaptureStderr();
+  EXPECT_EQ(Poll("2\n0 0\n1 9223372036854775807\n", "0 rariru 0\n1 stop 0\n", {0, day, day + 1}),
+            (Seen{"rariru:0", "rariru:0", "none"}));
+  EXPECT_EQ(Poll("1\n0 0\n", "0 rariru 0\n", {day, day + 1}), (Seen{"rariru:0", "none"}));
+
+  const struct {
+    const char* what;
+    std::string marks, entries;
+    std::optional<std::int64_t> nova;  // SceneStart("nova")
+    std::int64_t end;                   // EndTime
+  } cases[] = {
+      {"a stop a digit too far", "3\n0 0\n1 1000\n2 9223372036854775807\n", "0 rariru 0\n1 nova 0\n2 stop 0\n", 1033,
+       day},
+      {"no stop at all", "2\n0 0\n1 1000\n", "0 rariru 0\n1 nova 0\n", 1033, day},
+      {"the last update before the end", "3\n0 0\n1 86399990\n2 86399999\n", "0 rariru 0\n1 nova 0\n2 stop 0\n",
+       day, day},  // update 2592000 is at 86400000 ms, past both marks: nova first, stop on the next poll, past the day
+      {"a mark at the end is never passed", "2\n0 0\n1 86400000\n", "0 rariru 0\n1 nova 0\n", std::nullopt, day},
+      {"a stop before it", "3\n0 0\n1 500\n2 9223372036854775807\n", "0 rariru 0\n1 stop 0\n2 nova 0\n",
+       std::nullopt, 533},
+      {"marks before the start", "3\n0 0\n1 -9223372036854775807\n2 40\n", "0 rariru 0\n1 nova 0\n2 stop 0\n", 0,
+       67},
+  };
+  for (const auto& c : cases) {
+    Synch synch;
+    synch.LoadSynchFiles(Write("marks.txt", c.marks), Write("scenes.synch", c.entries));
+    EXPECT_EQ(synch.SceneStart("nova", 30), c.nova) << c.what;
+    EXPECT_EQ(synch.EndTime(30), c.end) << c.what;
+  }
+  GetCapturedStderr();
+  for (auto [ms, past] : {std::pair<std::int64_t, std::optional<std::int64_t>>{-5, 0}, {0, 1}, {32, 1}, {33, 2}, {34, 2},
+                          {day - 1, 2592000}, {day, std::nullopt}, {INT64_MAX, std::nullopt}})
+    EXPECT_EQ(Synch::FirstUpdatePast(ms, 30), past) << ms;
 }
 
 TEST_F(SynchFixture, MarksTappedAfterAStartPartWayInAreInShowTime) {

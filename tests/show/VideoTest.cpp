@@ -12,12 +12,23 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
 #include <map>
 #include <set>
 
 #include "platform/Audio.h"
+#include "show/Main.h"
 #include "support/ShowRun.h"
 
 namespace {
@@ -29,6 +40,14 @@ using TestSupport::ShowDir;
 const std::string music_file = std::string(KETTLE_RUN_DIR) + "/sound/p0lkadot-marrowsweep.mp3";
 
 using Picture = std::vector<std::uint8_t>;  // RGBA, top row first
+
+// The files in the folder whose names begin with start.
+std::size_t FilesIn(const fs::path& folder, const std::string& start) {
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator(folder)) n += e.path().filename().string().starts_with(start);
+  return n;
+}
+
 
 // What a player finds in the file.
 struct Probe {
@@ -194,7 +213,12 @@ TEST(Video, ThreeSecondsOfTheShowWithTheMusicAsAPlayerReadsThem) {
                          "--seed", "11"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(dir.Path() / "show.mp4.part"));
-  EXPECT_NE(r.err.find("\rshow.mp4: 3.0 s of 3.0 s"), std::string::npos) << "the progress line ends at the end: " << r.err;
+  // Standard error is a file here, not a terminal: a line at the start and per tenth of the show.
+  EXPECT_NE(r.err.find("show.mp4: 3.0 s of 3.0 s"), std::string::npos) << "the progress line ends at the end: " << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+  const auto progress_lines = std::count(r.err.begin(), r.err.end(), '\n');
+  EXPECT_GE(progress_lines, 11) << r.err;
+  EXPECT_LE(progress_lines, 12) << r.err;
 
   const Probe video = Read(dir.Path() / "show.mp4", {0, 45, 90});
   ASSERT_EQ(video.error, "");
@@ -261,13 +285,202 @@ TEST(Video, AFileThatCannotBeWrittenIsOneLineStatusOneAndNoFile) {
   EXPECT_EQ(r.err, "tundrafox: no/such/folder/show.mp4: cannot write the video: No such file or directory\n");
 
   // A disk that fills up while the video is written: the show stops, and
-  // neither the name nor the temporary name holds a half-written video.
-  fs::create_symlink("/dev/full", dir.Path() / "full.mp4.part");
-  auto full = RunShow(dir, {"--video", "full.mp4", "--until", "10000"});
+  // neither the name nor a temporary holds a half-written video.
+  auto full = TestSupport::RunShowUntilTheDiskFills(
+      dir, {"--video", "full.mp4", "--until", "60000"},
+      [&] { return TestSupport::ReadFile(dir.Path() / "stderr.txt").find("full.mp4: ") != std::string::npos; }, 1024);
   EXPECT_EQ(full.status, 1);
-  EXPECT_NE(full.err.find("full.mp4: cannot write the video: No space left on device\n"), std::string::npos) << full.err;
-  EXPECT_FALSE(fs::exists(dir.Path() / "full.mp4"));
-  EXPECT_FALSE(fs::is_symlink(dir.Path() / "full.mp4.part") || fs::exists(dir.Path() / "full.mp4.part"));
+  EXPECT_NE(full.err.find("full.mp4: cannot write the video: File too large\n"), std::string::npos) << full.err;
+  EXPECT_EQ(FilesIn(dir.Path(), "full.mp4"), 0u);
+}
+
+void Press(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+// How a run can be ended from outside while it renders.
+enum class Ending { CloseButton, Escape, Interrupt, Terminate };
+
+void End(Ending ending) {
+  SDL_Event e{};
+  switch (ending) {
+    case Ending::CloseButton:
+      e.type = SDL_QUIT;  // what closing the last window sends
+      SDL_PushEvent(&e);
+      break;
+    case Ending::Escape:
+      Press(SDLK_ESCAPE);
+      break;
+    case Ending::Interrupt:
+      kill(getpid(), SIGINT);
+      break;
+    case Ending::Terminate:
+      kill(getpid(), SIGTERM);
+      break;
+  }
+}
+
+// Runs the show with args in dir, in this process, so that events can be sent
+// to its window: act() runs on another thread once `frames` files are in the
+// folder "frames" (or after two minutes). Returns the show's exit status.
+int RunHere(const ShowDir& dir, std::vector<std::string> args, std::size_t frames, const std::function<void()>& act) {
+  const fs::path old_dir = fs::current_path();
+  fs::current_path(dir.Path());
+  std::thread actor([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline && (!fs::exists("frames") || FilesIn("frames", "frame_") < frames))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    act();
+  });
+  args.insert(args.begin(), "tundrafox");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int status = StarterKit::Main(static_cast<int>(args.size()), argv.data());
+  actor.join();
+  fs::current_path(old_dir);
+  return status;
+}
+
+// Every way a run can end finishes every output: the video is a complete,
+// shorter file whose pictures and sound end together, the statistics have a
+// row per frame, the marks are written (in show time), the frames are whole
+// files; nothing is left under a temporary name. The status tells an
+// interrupted run (128 + the signal) from one the viewer ended (0).
+TEST(Video, EveryEndingFinishesEveryOutputAndTheStatusSaysHowItEnded) {
+  const struct {
+    const char* what;
+    Ending ending;
+    int status;
+  } cases[] = {
+      {"the close button", Ending::CloseButton, 0},
+      {"Escape", Ending::Escape, 0},
+      {"SIGINT", Ending::Interrupt, 130},
+      {"SIGTERM", Ending::Terminate, 143},
+  };
+  for (const auto& c : cases) {
+    ShowDir dir;
+    dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 600000\n");
+    dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+    bool ran = false;
+    const int status = RunHere(dir,
+                               {"--video", "show.mp4", "--capture", "frames", "--capture-every", "5", "--stats",
+                                "stats.csv", "--record-marks", "marks.txt", "--seed", "3"},
+                               4, [&] {
+                                 Press(SDLK_SPACE);
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                 ran = true;
+                                 End(c.ending);
+                               });
+    ASSERT_TRUE(ran) << c.what << ": the show ended before it was ended";
+    EXPECT_EQ(status, c.status) << c.what;
+
+    // The statistics: a header and one row per frame, update k at round(k x 1000 / 30) ms.
+    std::istringstream stats(TestSupport::ReadFile(dir.Path() / "stats.csv"));
+    std::string line;
+    std::getline(stats, line);
+    EXPECT_EQ(line, "update,show_ms,scene,cue,update_ms,render_ms") << c.what;
+    int rows = 0;
+    for (; std::getline(stats, line); ++rows) EXPECT_EQ(line.rfind(std::to_string(rows) + ",", 0), 0u) << line;
+    EXPECT_GT(rows, 20) << c.what;
+
+    // The video: as many pictures as rows, and the sound as long as they are.
+    const Probe video = Read(dir.Path() / "show.mp4", {});
+    ASSERT_EQ(video.error, "") << c.what;
+    EXPECT_EQ(video.video_frames, rows) << c.what;
+    EXPECT_EQ(video.width, 1280);
+    ASSERT_EQ(video.audio_rate, 44100) << c.what;
+    EXPECT_NEAR(static_cast<double>(video.audio.size()) / 44100, rows / 30.0, 1024.0 / 44100) << c.what;
+
+    // Every fifth frame, each a whole picture.
+    const std::size_t frames = FilesIn(dir.Path() / "frames", "frame_");
+    EXPECT_EQ(frames, static_cast<std::size_t>((rows + 4) / 5)) << c.what;
+    for (int k = 0; k < rows; k += 5) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame_%06d.png", k);
+      EXPECT_EQ(ReadPng(dir.Path() / "frames" / name).size(), 1280u * 720u * 4u) << c.what << " " << name;
+    }
+
+    // The marks: the timeline's two, and the one tapped, in show time (inside the run).
+    std::istringstream marks(TestSupport::ReadFile(dir.Path() / "marks.txt"));
+    std::vector<std::string> mark_lines;
+    for (std::string m; std::getline(marks, m);) mark_lines.push_back(m);
+    ASSERT_EQ(mark_lines.size(), 4u) << c.what;
+    EXPECT_EQ(mark_lines[0], "3");
+    std::istringstream tapped(mark_lines[2]);
+    int number = 0;
+    std::int64_t ms = -1;
+    tapped >> number >> ms;
+    EXPECT_EQ(number, 2) << mark_lines[2];
+    EXPECT_GE(ms, 100) << c.what << ": " << mark_lines[2];
+    EXPECT_LE(ms, rows * 1000 / 30 + 34) << c.what << ": a mark past the last frame is not in show time";
+
+    EXPECT_EQ(FilesIn(dir.Path(), "show.mp4.") + FilesIn(dir.Path(), "stats.csv.") + FilesIn(dir.Path(), "marks.txt.") +
+                  FilesIn(dir.Path() / "frames", "frame_") - frames,
+              0u)
+        << c.what << ": a temporary was left";
+  }
+}
+
+// A second Ctrl+C while the outputs are being finished ends the run at once:
+// the unfinished video is removed and the file it was to replace stays.
+TEST(Video, ASecondInterruptEndsAtOnceAndKeepsTheOldFile) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 600000\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+  std::ofstream(dir.Path() / "show.mp4") << "the video of an earlier run";
+  TestSupport::RunningProgram run(KETTLE_SHOW_EXE, dir,
+                                  {"--video", "show.mp4", "--stats", "stats.csv", "--capture", "frames",
+                                   "--capture-every", "10"},
+                                  {});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline &&
+         (!fs::exists(dir.Path() / "frames") || FilesIn(dir.Path() / "frames", "frame_") < 3))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The first interrupt ends the show; its last progress line says the
+  // video is being finished (the encoder drains its look-ahead, the index
+  // moves to the front), and the second one comes then. Two sent at once
+  // would arrive as one.
+  const std::size_t said = run.ErrSoFar().size();
+  run.Signal(SIGINT);
+  while (std::chrono::steady_clock::now() < deadline && run.ErrSoFar().size() == said)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  run.Signal(SIGINT);
+  const auto r = run.Wait(60);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_NE(r.err.find("tundrafox: interrupted again; ending at once, unfinished files removed\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(TestSupport::ReadFile(dir.Path() / "show.mp4"), "the video of an earlier run");
+  EXPECT_EQ(FilesIn(dir.Path(), "show.mp4."), 0u) << "the unfinished video was left";
+  EXPECT_EQ(FilesIn(dir.Path(), "stats.csv"), 0u);
+}
+
+// Full screen (F10) and maximised (F11) in the middle of a capture: every
+// frame keeps the creation size and shows what a run left alone shows.
+TEST(Video, RecordedFramesKeepTheCreationSizeWhateverTheWindowIsAsked) {
+  ShowDir dir;
+  dir.WriteData("synchtime_dump.txt", "2\n0 0\n1 600000\n");
+  dir.WriteData("scenes.synch", "0 rariru 0\n1 stop 0\n");
+  const int status = RunHere(dir, {"--capture", "frames", "--until", "1500", "--seed", "5"}, 10, [] {
+    Press(SDLK_F10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Press(SDLK_F11);
+  });
+  ASSERT_EQ(status, 0);
+  auto alone = RunShow(dir, {"--capture", "alone", "--until", "1500", "--seed", "5"}, {}, 120);
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  ASSERT_EQ(FilesIn(dir.Path() / "frames", "frame_"), 46u);
+  for (int k = 0; k <= 45; k += 5) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", k);
+    const Picture seen = ReadPng(dir.Path() / "frames" / name);
+    EXPECT_EQ(seen.size(), 1280u * 720u * 4u) << name;
+    EXPECT_TRUE(seen == ReadPng(dir.Path() / "alone" / name)) << name << " differs from the run left alone";
+  }
 }
 
 }  // namespace

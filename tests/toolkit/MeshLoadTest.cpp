@@ -325,7 +325,8 @@ TEST_F(MeshLoad, LinesOutsideTheFormatAreNamedAndLeaveAnEmptyMesh) {
 
   testing::internal::CaptureStderr();
   vbo->LoadFromFile(dir.string(), true);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), dir.string() + ": expected a readable mesh file\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            dir.string() + ": cannot be read: it is a folder; expected a readable mesh file\n");
   EXPECT_EQ(vbo->NumPoints(), 0);
 }
 

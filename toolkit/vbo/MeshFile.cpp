@@ -68,7 +68,7 @@ MeshFile MeshFile::Read(const std::string& fn, Options options) {
     return mesh;
   }
   if (!file.Ok()) {
-    mesh.Reject(0, "expected a readable mesh file");
+    mesh.Reject(0, Utils::CannotBeRead(file.error) + "; expected a readable mesh file");
     return mesh;
   }
   return FromText(fn, file.Text(), options);
