@@ -10,7 +10,8 @@
 // compression (PNG writers or the video encoder, on their own threads but
 // on the same cores). CPU time is the run's own (all of its threads), and
 // the machine's load average is printed before and after.
-//   capture_pace [UNTIL_MS] [SHOW_EXECUTABLE] [render|png|video ...]   (all three by default)
+//   capture_pace [UNTIL_MS] [SHOW_EXECUTABLE] [--size WxH] [render|png|video ...]   (all three by default)
+// --size goes to the show: its creation size, of the frames and the video (1280x720 without).
 // The executable runs in its own folder (its media tree); the output goes to
 // a scratch folder that is removed afterwards. Needs a display (Xvfb is fine).
 #include <sys/resource.h>
@@ -86,9 +87,12 @@ int main(int argc, char** argv) {
   const long long until = argc > 1 ? std::atoll(argv[1]) : 60000;
   fs::path exe = KETTLE_SHOW_EXE;
   std::vector<std::string> modes;
+  std::string size = "1280x720";
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "render" || a == "png" || a == "video")
+    if (a == "--size" && i + 1 < argc)
+      size = argv[++i];
+    else if (a == "render" || a == "png" || a == "video")
       modes.push_back(a);
     else
       exe = a;
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
   if (modes.empty()) modes = {"render", "png", "video"};
   const fs::path scratch = fs::temp_directory_path() / ("capture_pace_" + std::to_string(getpid()));
 
-  std::printf("%s, until %.1f s, load average before: %s\n", exe.string().c_str(), until / 1000.0,
+  std::printf("%s, %s, until %.1f s, load average before: %s\n", exe.string().c_str(), size.c_str(), until / 1000.0,
               LoadAverage().c_str());
   std::printf("%-7s %8s %8s %8s %11s %9s %9s %13s %13s %9s\n", "mode", "show s", "wall s", "show/wall", "frames/s", "CPU s",
               "CPU/frame", "render med ms", "render p95 ms", "output MB");
@@ -110,7 +114,7 @@ int main(int argc, char** argv) {
                        : mode == "png" ? "--capture '" + out.string() + "'"
                                        : "--capture '" + out.string() + "' --capture-every 1000000000";
     const std::string command = "cd '" + exe.parent_path().string() + "' && '" + exe.string() + "' " + args +
-                                " --until " + std::to_string(until) + " --seed 1 --stats '" +
+                                " --size '" + size + "' --until " + std::to_string(until) + " --seed 1 --stats '" +
                                 (scratch / "stats.csv").string() + "' 2>/dev/null";
     const double cpu_before = ChildrenCpuSeconds();
     const auto start = std::chrono::steady_clock::now();

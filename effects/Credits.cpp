@@ -152,6 +152,9 @@ void Credits::Render() {
 void Credits::DrawBackdropAndZombie() const {
   const float w = static_cast<float>(Utils::SharedData::window_width);
   const float h = static_cast<float>(Utils::SharedData::window_height);
+  // The zombie is sized on the 720-row layout.
+  const float zombie_w = zombie_width * Utils::SharedData::PixelsPer720();
+  const float zombie_h = zombie_height * Utils::SharedData::PixelsPer720();
   // The full-screen frame: one unit per pixel of the creation size, centred.
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -173,10 +176,10 @@ void Credits::DrawBackdropAndZombie() const {
   glColor4f(0.0f, 0.0f, 0.0f, 0.8f);  // GL_REPLACE: the picture's own colours and alpha
   zombie->Bind();
     glBegin(GL_QUADS);  // upright: the picture's top row at t = 0
-      glTexCoord2f(0, 1); glVertex3f(w / 2 - zombie_width, h / 2 - zombie_height, zombie_z);
-      glTexCoord2f(1, 1); glVertex3f(w / 2, h / 2 - zombie_height, zombie_z);
+      glTexCoord2f(0, 1); glVertex3f(w / 2 - zombie_w, h / 2 - zombie_h, zombie_z);
+      glTexCoord2f(1, 1); glVertex3f(w / 2, h / 2 - zombie_h, zombie_z);
       glTexCoord2f(1, 0); glVertex3f(w / 2, h / 2, zombie_z);
-      glTexCoord2f(0, 0); glVertex3f(w / 2 - zombie_width, h / 2, zombie_z);
+      glTexCoord2f(0, 0); glVertex3f(w / 2 - zombie_w, h / 2, zombie_z);
     glEnd();
   zombie->Unbind();
 

@@ -256,7 +256,7 @@ void Giraff::RenderLabel(const Label& label) const {
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);
   glColor4f(label_line_colour.r, label_line_colour.g, label_line_colour.b, label_line_colour.a);
-  glLineWidth(1.0f);
+  glLineWidth(Utils::SharedData::PixelsPer720());  // one pixel of the 720-row layout
   glBegin(GL_LINES);
   glVertex3f(label.StartLine().x, label.StartLine().y, label.StartLine().z);
   glVertex3f(label.StopLine().x, label.StopLine().y, label.StopLine().z);

@@ -7,6 +7,7 @@
 
 #include "toolkit/GLFunctions.h"
 #include "toolkit/RandomSeed.h"
+#include "toolkit/SharedData.h"
 #include "toolkit/StoreState.h"
 #include "toolkit/TexUtil.h"
 #include "toolkit/Texture.h"
@@ -134,9 +135,11 @@ void ParticleEngine::Render() {
   Utils::StoreState::PushBlendingFactor();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // additive
 
+  // Sizes are given on the 720-row layout; the picture may have more rows.
+  const float scale = Utils::SharedData::PixelsPer720();
   glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, point_distance_attenuation);
-  glPointSize(point_size);
-  glPointParameterf(GL_POINT_FADE_THRESHOLD_SIZE, point_fade_threshold_size);
+  glPointSize(Utils::GLFunctions::ValidPointSize(point_size * scale));
+  glPointParameterf(GL_POINT_FADE_THRESHOLD_SIZE, point_fade_threshold_size * scale);
   glEnable(GL_POINT_SPRITE);
   if (Utils::StoreState::PushTexCoordReplaceMode() != GL_TRUE) glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
   if (Utils::StoreState::PushTexEnvMode() != GL_MODULATE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

@@ -178,7 +178,8 @@ void Tunnel::SmearPass() {
   fbo->RenderToScreen(true);
   shader_distort->Use();
     shader_distort->SetUniform("window_width", GLint{Utils::SharedData::window_width});
-    shader_distort->SetUniform("window_height", GLint{Utils::SharedData::window_height});
+    // The stripes are counted on the 720-row layout, so they keep their look at any size.
+    shader_distort->SetUniform("window_height", GLint{Utils::SharedData::layout_rows});
     fbo->BindColorTexture();
       fbo->DrawFramebuffer(*shader_distort);
     fbo->UnbindColorTexture();

@@ -83,6 +83,15 @@ Window::~Window() {
   if (window) SDL_DestroyWindow(window);
 }
 
+void Window::DisplaySize(int& width, int& height) {
+  InitVideo();
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+    throw std::runtime_error(std::string("cannot read the display's size: ") + SDL_GetError());
+  width = mode.w;
+  height = mode.h;
+}
+
 int Window::Width() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);

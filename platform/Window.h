@@ -34,6 +34,10 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // The first display's desktop size in pixels (starts SDL's video system;
+  // std::runtime_error when there is no display).
+  static void DisplaySize(int& width, int& height);
+
   int Width() const;   // client size in pixels
   int Height() const;
   void SetVSync(bool on);

@@ -13,6 +13,7 @@
 #include "show/LineUp.h"
 #include "show/Outputs.h"
 #include "show/SharedResources.h"
+#include "show/ShowSize.h"
 #include "show/StatsOverlay.h"
 #include "show/TimelineStrip.h"
 #include "toolkit/GLError.h"
@@ -48,10 +49,11 @@ double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-Platform::WindowSettings SettingsFor(const Options&) {
+Platform::WindowSettings SettingsFor(const Options& options) {
   Platform::WindowSettings s;
-  s.width = Game::creation_width;
-  s.height = Game::creation_height;
+  s.width = options.size.width;
+  s.height = options.size.height;
+  if (options.size.native) Platform::Window::DisplaySize(s.width, s.height);
   s.title = Game::title;
   return s;
 }
@@ -68,10 +70,15 @@ Game::Game(const Options& opts)
              .draw_unseen = [this] { DrawScene(); }},
             virtual_clock, updates_per_second) {
   NativeWindow().SetVSync(true);
-  // Off-screen pictures and full-screen passes keep the creation size, also
-  // once the window is full screen.
-  Utils::SharedData::window_width = NativeWindow().Width();
-  Utils::SharedData::window_height = NativeWindow().Height();
+  const Platform::WindowSettings creation = SettingsFor(options);
+  creation_width = creation.width;
+  creation_height = creation.height;
+  CheckSizeFitsGL(creation_width, creation_height);
+  // Off-screen pictures and full-screen passes keep the creation size's
+  // picture, also once the window is full screen.
+  const Utils::PictureRect made = Utils::PictureIn(creation.width, creation.height);
+  Utils::SharedData::window_width = made.width;
+  Utils::SharedData::window_height = made.height;
   if (!options.windowed) NativeWindow().SetState(Platform::WindowState::Fullscreen);
   if (options.IsOnVirtualClock()) SetPaced(false);  // no waiting, no sound
   if (options.live && !options.seed) {
@@ -85,8 +92,8 @@ Game::Game(const Options& opts)
   // Opened before anything loads: a path that cannot be written costs no wait.
   outputs = MakeOutputs(options, {.music_file = music_file,
                                   .frames_per_second = static_cast<int>(frames_per_second),
-                                  .width = creation_width,
-                                  .height = creation_height});
+                                  .width = creation.width,
+                                  .height = creation.height});
   for (const auto& output : outputs) outputs_measure = outputs_measure || output->MeasuresFrames();
 }
 
@@ -190,7 +197,10 @@ void Game::OnResize() {
     if (w != creation_width || h != creation_height) NativeWindow().RestoreSize();
     w = creation_width, h = creation_height;
   }
-  glViewport(0, 0, w, h);
+  frame_width = w, frame_height = h;
+  picture = Utils::PictureIn(w, h);
+  glViewport(picture.x, picture.y, picture.width, picture.height);
+  w = picture.width, h = picture.height;
   float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
   glm::mat4 projection = glm::perspective(static_cast<float>(M_PI / 4), aspect, 1.0f, 30.0f);
   glMatrixMode(GL_PROJECTION);
@@ -260,6 +270,7 @@ void Game::OnRenderFrame() {
   if (measured) glFinish();  // the previous frame's work is not this one's
   const auto started = std::chrono::steady_clock::now();
   DrawScene();
+  Utils::ClearBars(frame_width, frame_height, picture);  // what spilt over the picture's edges
   if (measured) glFinish();
   FrameStats::Row row{last_update_index, last_update_time, "", 0, pending_update_ms, MsSince(started)};
   if (last_entry) {
@@ -277,14 +288,15 @@ void Game::OnRenderFrame() {
     return;
   }
   // Last, and after the frame was handed to the outputs.
-  if (overlay_shown) DrawStatsOverlay(stats, NativeWindow().Width(), NativeWindow().Height());
+  // Over the picture, in its viewport.
+  if (overlay_shown) DrawStatsOverlay(stats, picture.width, picture.height);
   if (live) {
     if (strip_shown)
       DrawTimelineStrip({.marks = synch.Marks(), .entries = synch.Entries(), .show_ms = last_update_time,
                          .end_ms = stop_ms, .scene = last_entry ? last_entry->SceneName() : "",
                          .cue = last_entry ? last_entry->Cue() : 0, .paused = paused},
-                        NativeWindow().Width(), NativeWindow().Height());
-    DrawMessages(live->Messages(), NativeWindow().Width(), NativeWindow().Height());
+                        picture.width, picture.height);
+    DrawMessages(live->Messages(), picture.width, picture.height);
   }
   Present();
   if (options.IsCapturingMoments()) SkipToNextMoment();

@@ -23,13 +23,12 @@
 #include "show/SynchCapture.h"
 #include "stage/Scene.h"
 #include "toolkit/GLBaseline.h"
+#include "toolkit/Letterbox.h"
 
 namespace StarterKit {
 
 class Game : public Platform::GameWindow {
  public:
-  static constexpr int creation_width = 1280;
-  static constexpr int creation_height = 720;
   static constexpr double updates_per_second = 30;
   static constexpr double frames_per_second = 30;
   static constexpr const char* title = "Copper Kettle Engine";
@@ -116,6 +115,9 @@ class Game : public Platform::GameWindow {
   std::unique_ptr<SynchCapture> capt;
   bool dosynch = true;
   std::unique_ptr<Utils::Sound> sound;
+  int creation_width = 0, creation_height = 0;  // --size, or the display's
+  int frame_width = 0, frame_height = 0;        // what the picture lies in: the window, or the recording
+  Utils::PictureRect picture;                   // where the 16:9 picture lies in it
   // The view transform applied before every scene; the show keeps it at identity.
   float x = 0, y = 0, z = 0, rotAngle = 0;
 

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
+
 #include "effects/Credits.h"
 #include "effects/EggScene.h"
 #include "effects/ExplodingImage.h"
@@ -32,11 +34,12 @@ std::vector<std::shared_ptr<Scene>> BuildLineUp() {
   std::vector<std::shared_ptr<Scene>> show;
 
   // The two actors that several scenes share: their state carries over from
-  // one of their scenes to the next. The sign holder draws in the creation
-  // size, which the full-screen projection stretches over the whole screen.
-  auto dude = std::make_shared<Effects::SubtitleDude>(sign_holder_id, Utils::SharedData::window_width,
-                                                      Utils::SharedData::window_height,
-                                                      Utils::SharedData::GetFont("verdana"));
+  // one of their scenes to the next. The sign holder is laid out in pixels
+  // of the 720-row layout, which its projection stretches over the picture.
+  const float scale = Utils::SharedData::PixelsPer720();
+  auto dude = std::make_shared<Effects::SubtitleDude>(
+      sign_holder_id, static_cast<int>(std::lround(static_cast<float>(Utils::SharedData::window_width) / scale)),
+      Utils::SharedData::layout_rows, Utils::SharedData::GetFont("verdana"));
   auto stars = std::make_shared<Effects::Stars>(star_field_id, 1000,
                                                 Utils::SharedData::GetTexture("particle_sphere"));
 

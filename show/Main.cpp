@@ -121,6 +121,9 @@ int Main(int argc, char** argv) {
     Game game(options);
     game.Run(Game::updates_per_second, Game::frames_per_second);
     status = game.ExitStatus();
+  } catch (const SizeRefused& e) {  // as a bad option: the run never began
+    std::fprintf(stderr, "tundrafox: %s\n", e.what());
+    status = 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tundrafox: %s\n", e.what());
     status = 1;

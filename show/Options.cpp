@@ -129,6 +129,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--stats") {
       o.stats_file = ValueOf(args, i);
       if (o.stats_file.empty()) throw std::invalid_argument("--stats needs a file name");
+    } else if (a == "--size") {
+      o.size = ShowSize::Parse(ValueOf(args, i));
     } else if (a == "--live") {
       o.live = true;
       o.windowed = true;
@@ -144,6 +146,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.start_ms && !o.start_scene.empty()) throw std::invalid_argument("--start and --scene cannot be combined");
+  // H.264 in 4:2:0 keeps colour for 2 x 2 pixels: an odd side has no place.
+  if (o.IsRecordingVideo() && !o.size.native && (o.size.width % 2 || o.size.height % 2))
+    throw std::invalid_argument("--video needs an even width and height, not --size " + std::to_string(o.size.width) +
+                                "x" + std::to_string(o.size.height));
   if (every_given && !o.IsCapturing())
     throw std::invalid_argument("--capture-every needs --capture: it says which frames the capture writes");
   RefuseSharedOutputs(o);
@@ -161,13 +167,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string OptionsHelp() {
   return "usage: tundrafox [options]\n"
-         "  --windowed           stay in the 1280 x 720 window instead of going full screen\n"
+         "  --windowed           stay in the window (1280 x 720, or --size) instead of going full screen\n"
+         "  --size WxH|native    the window's creation size, also of captures and videos (1280x720); native: the\n"
+         "                       display's; the picture keeps 16:9 with black bars\n"
          "  --capture DIR        play on a virtual clock, write every frame as DIR/frame_NNNNNN.png, no sound\n"
          "  --capture-every N    with --capture, write every N-th frame only\n"
          "  --capture-at T1,...  with --capture, write only the frames of the first updates at or after these show\n"
          "                       times (ms); the updates between them run unseen\n"
-         "  --video FILE         play on a virtual clock and write FILE (.mp4 or .mkv): H.264 1280 x 720 at 30\n"
-         "                       frames per second with the music\n"
+         "  --video FILE         play on a virtual clock and write FILE (.mp4 or .mkv): H.264 at the creation size,\n"
+         "                       30 frames per second with the music\n"
          "  --until MS           end the show at the first update past MS milliseconds of show time\n"
          "  --start MS           begin the show at MS milliseconds of show time\n"
          "  --scene NAME         begin the show where the timeline first enters scene NAME\n"

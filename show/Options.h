@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "show/ShowSize.h"
+
 namespace StarterKit {
 
 struct Options {
@@ -21,6 +23,7 @@ struct Options {
   std::string start_scene;                  // --scene NAME, resolved against the timeline by Main
   std::string video_file;                   // --video FILE: virtual clock, H.264 + music in MP4 or MKV
   std::string stats_file;                   // --stats FILE: one CSV row per frame at the end
+  ShowSize size;                            // --size WxH or native
   bool live = false;                        // --live: watch the show's text files and shaders, keys to pause and jump
   std::string export_shaders_dir;           // --export-shaders DIR: write the built-in shaders there and exit
   bool gl_debug = false;                    // --gl-debug

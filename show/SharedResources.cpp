@@ -6,6 +6,7 @@
 
 #include "toolkit/FBO.h"
 #include "toolkit/GLError.h"
+#include "toolkit/ShaderProgram.h"
 #include "toolkit/ShaderSources.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/Texture.h"
@@ -35,7 +36,15 @@ std::shared_ptr<TexLib::TextureFont> Font(const char* file) {
 
 std::shared_ptr<Utils::ShaderProgram> BuildScreenPass(const std::string& name) {
   using Utils::ShaderSources;
-  return Utils::FBO::BuildScreenPass(ShaderSources::Text(name, "frag"), ShaderSources::Text(name, "vert"));
+  auto pass = Utils::FBO::BuildScreenPass(ShaderSources::Text(name, "frag"), ShaderSources::Text(name, "vert"));
+  if (SharedData::window_height != SharedData::layout_rows && pass->IsLinked()) {
+    // Noise as coarse as on the layout's pixels (at 720 rows each pixel draws
+    // its own); a pass without noise has no such uniform and ignores it.
+    pass->Use();
+    pass->SetUniform("noise_rows", static_cast<GLfloat>(SharedData::layout_rows));
+    pass->DontUse();
+  }
+  return pass;
 }
 
 void LoadSharedResources() {

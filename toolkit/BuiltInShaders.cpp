@@ -31,9 +31,12 @@ const char* const SharedData::distort_horizontal_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_vert = screen_pass_vert;
 
 // The noise depends on the texture coordinate only, so it stays fixed to the
-// screen from frame to frame.
+// screen from frame to frame. Its grain is one pixel, or with `noise_rows`
+// set one cell of that many rows, square: the 720-row layout's pixels on a
+// picture of another size, where per-pixel noise would be finer or coarser.
 const char* const SharedData::distort_whitenoise_frag = R"(#version 150
 uniform sampler2D rendered_texture;
+uniform float noise_rows;
 
 in vec2 texcoord;
 
@@ -41,16 +44,20 @@ out vec4 color;
 
 void main() {
   vec4 p = texture(rendered_texture, texcoord);
-  float n = fract(sin(texcoord.s * 12.9898 + texcoord.t * 78.233) * 43758.5453);
+  vec2 size = vec2(textureSize(rendered_texture, 0));
+  vec2 cells = vec2(noise_rows * size.x / size.y, noise_rows);
+  vec2 at = noise_rows > 0.0 ? (floor(texcoord * cells) + 0.5) / cells : texcoord;
+  float n = fract(sin(at.s * 12.9898 + at.t * 78.233) * 43758.5453);
   float g = (p.r + p.g + p.b) / 3.0;
   color = 0.5 * (vec4(g, g, g, 1.0) + vec4(n, n, n, 1.0));
 }
 )";
 
-// Stripes are two window rows high: even stripes read 0.01 to the right (the
-// picture moves left), odd ones 0.01 to the left. Eight taps from 1.0 to 2.4
-// times the shift smear it. window_width is declared for the callers that set
-// it; only the height enters. Alpha is written as 1 so the result is opaque.
+// Stripes are two rows of window_height high (the show counts them on its
+// 720-row layout, so they are as high at every size): even stripes read 0.01
+// to the right (the picture moves left), odd ones 0.01 to the left. Eight taps
+// from 1.0 to 2.4 times the shift smear it. window_width is declared for the
+// callers that set it; only the height enters. Alpha is written as 1 so the result is opaque.
 const char* const SharedData::distort_horizontal_frag = R"(#version 150
 uniform sampler2D rendered_texture;
 uniform int window_height;
@@ -104,8 +111,9 @@ void main() {
 // them read at least half in every channel, the sum squared lifts every
 // channel past 1 and the framebuffer clamps it to white. On a software
 // renderer the taps are the whole cost of a flash frame, and most of a
-// flash frame is one or the other. The picture is cut into 16 x 16 cells;
-// this pass writes each cell's largest and smallest value of red, green and
+// flash frame is one or the other. The picture is cut into square cells
+// (`cell_size` pixels a side: 16 on the 720-row layout, as many more as the
+// taps reach further on a picture with more rows); this pass writes each cell's largest and smallest value of red, green and
 // blue, and its largest and smallest alpha, and the framebuffer reads them
 // back to plan the passes cell by cell.
 //
@@ -116,15 +124,16 @@ void main() {
 const char* const SharedData::blink_screen_lit_cells_vert = screen_pass_vert;
 const char* const SharedData::blink_screen_lit_cells_frag = R"(#version 150
 uniform sampler2D rendered_texture;
+uniform int cell_size;
 
 out vec4 color;
 
 void main() {
   ivec2 last = textureSize(rendered_texture, 0) - 1;
-  ivec2 first = ivec2(gl_FragCoord.xy) * 16;
+  ivec2 first = ivec2(gl_FragCoord.xy) * cell_size;
   vec4 high = vec4(0.0), low = vec4(1.0);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
+  for (int y = 0; y < cell_size; ++y)
+    for (int x = 0; x < cell_size; ++x) {
       vec4 t = texelFetch(rendered_texture, min(first + ivec2(x, y), last), 0);
       high = max(high, t);
       low = min(low, t);

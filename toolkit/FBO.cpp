@@ -1,6 +1,7 @@
 #include "toolkit/FBO.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -26,10 +27,12 @@ constexpr float plain_quad_z = -0.2f;
 // would round them to a thousandth, which the square makes visible.
 constexpr GLint column_sums_format = GL_RGBA32F;
 constexpr GLenum column_sums_unit = GL_TEXTURE1;
-// The glow's cells: as many pixels a side as its cell map's source assumes.
-constexpr int cell_size = 16;
+// The glow's cells on the 720-row layout. The taps are in texture
+// coordinates, so on a picture with more rows they reach as many more pixels,
+// and the cells grow with them.
+constexpr int layout_cell_size = 16;
 // How far a pixel's taps reach, in cells: 16 columns to the left (one cell
-// either way), 24 rows up and down (two cells).
+// either way), 24 rows up and down (two cells), on the layout.
 constexpr int reach_across = 1, reach_up = 2;
 // The glow gathers 96 samples of a quarter and squares their sum; its
 // factor is at least this. Where every sample is at least m in a channel,
@@ -270,8 +273,13 @@ bool FBO::ColumnSumsFor(int rows) {
   return false;
 }
 
+int FBO::CellSize() {
+  return std::max(layout_cell_size, static_cast<int>(std::ceil(layout_cell_size * SharedData::PixelsPer720())));
+}
+
 bool FBO::CellsMapped() {
   if (cell_targets_refused) return false;
+  const int cell_size = CellSize();
   const int w = (width + cell_size - 1) / cell_size, h = (height + cell_size - 1) / cell_size;
   if (MakeTarget(lit_cells, GL_RGBA8, w, h, "glow cells")) return true;
   cell_targets_refused = true;  // the glow gathers everywhere from now on
@@ -332,8 +340,8 @@ std::vector<FBO::QuadPart> FBO::CellParts(const std::vector<std::uint8_t>& cells
 
   std::vector<QuadPart> parts;
   parts.reserve(done.size());
-  const float cell_s = static_cast<float>(cell_size) / static_cast<float>(width);
-  const float cell_t = static_cast<float>(cell_size) / static_cast<float>(height);
+  const float cell_s = static_cast<float>(CellSize()) / static_cast<float>(width);
+  const float cell_t = static_cast<float>(CellSize()) / static_cast<float>(height);
   for (const Run& r : done)
     parts.push_back({r.x0 * cell_s, r.y0 * cell_t, std::min(1.0f, r.x1 * cell_s), std::min(1.0f, r.y1 * cell_t)});
   return parts;
@@ -407,6 +415,7 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
     glViewport(0, 0, lit_cells.width, lit_cells.height);
     lit->Use();
     lit->SetUniform("rendered_texture", GLint{0});
+    lit->SetUniform("cell_size", GLint{CellSize()});
     DrawFramebuffer(*lit);
     plan = PlanGlow(ReadBack(lit_cells), lit_cells.width, lit_cells.height, brightness);
   }

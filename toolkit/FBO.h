@@ -130,6 +130,9 @@ class FBO {
   // The float target of the column sums for a viewport of `rows` rows; false
   // when this GL cannot render to it.
   bool ColumnSumsFor(int rows);
+  // Pixels a side of the glow's cells: at least 16, more on a picture of
+  // more than 720 rows.
+  static int CellSize();
   // The map of the picture's cells (see the glow's sources); false without
   // its target, and the glow then gathers everywhere.
   bool CellsMapped();

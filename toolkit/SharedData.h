@@ -22,10 +22,16 @@ namespace Utils {
 
 class SharedData {
  public:
-  // The window's size as created, before it went full screen; every off-screen
-  // picture and full-screen pass uses it.
+  // The picture's size in pixels: the 16:9 part of the window's creation size
+  // (all of it at 1280 x 720), kept when the window goes full screen; every
+  // off-screen picture and full-screen pass uses it.
   static inline int window_width = 1280;
   static inline int window_height = 720;
+  // The show is laid out on layout_rows rows: whatever it measures in pixels
+  // (point sizes, line widths, layouts in pixels, pixel offsets of a screen
+  // pass) is multiplied by this to look the same, only sharper, at any size.
+  static constexpr int layout_rows = 720;
+  static float PixelsPer720() { return static_cast<float>(window_height) / layout_rows; }
 
   // Empties the four registries.
   static void Init();

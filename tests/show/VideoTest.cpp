@@ -193,6 +193,20 @@ double FirstOnsetMs(const std::vector<float>& samples, int rate) {
   return -1;
 }
 
+// H.264 pictures of width x height for updates 0 to 90 (0 to 3000 ms) and AAC
+// sound that is the music file's from its first sample, lasting as long as
+// the pictures.
+void ExpectTheFirstThreeSeconds(const Probe& video, int width, int height) {
+  EXPECT_EQ(video.video_codec, "h264");
+  EXPECT_EQ(video.audio_codec, "aac");
+  EXPECT_EQ(video.width, width);
+  EXPECT_EQ(video.height, height);
+  EXPECT_EQ(video.video_frames, 91) << "updates 0 to 90, at 0 to 3000 ms";
+  ASSERT_EQ(video.audio_rate, 44100);
+  EXPECT_NEAR(static_cast<double>(video.audio.size()) / 44100, 91.0 / 30, 1024.0 / 44100);
+  EXPECT_EQ(BestLag(video.audio, MusicFrom(0, video.audio.size()), 2205), 0) << "samples of shift against the music file";
+}
+
 TEST(Video, ThreeSecondsOfTheShowWithTheMusicAsAPlayerReadsThem) {
   ShowDir dir;
   auto r = RunShow(dir, {"--video", "show.mp4", "--capture", "frames", "--capture-every", "45", "--until", "3000",
@@ -209,19 +223,10 @@ TEST(Video, ThreeSecondsOfTheShowWithTheMusicAsAPlayerReadsThem) {
   const Probe video = Read(dir.Path() / "show.mp4", {0, 45, 90});
   ASSERT_EQ(video.error, "");
   EXPECT_NE(video.container.find("mp4"), std::string::npos) << video.container;
-  EXPECT_EQ(video.video_codec, "h264");
-  EXPECT_EQ(video.audio_codec, "aac");
-  EXPECT_EQ(video.width, 1280);
-  EXPECT_EQ(video.height, 720);
-  EXPECT_EQ(video.video_frames, 91) << "updates 0 to 90, at 0 to 3000 ms";
+  ExpectTheFirstThreeSeconds(video, 1280, 720);
   EXPECT_EQ(video.video_start_ms, 0);
   EXPECT_EQ(video.audio_start_ms, 0);
-
-  // The sound is the music file's from its first sample, lasting as long as the pictures.
-  ASSERT_EQ(video.audio_rate, 44100);
-  EXPECT_NEAR(static_cast<double>(video.audio.size()) / 44100, 91.0 / 30, 1024.0 / 44100);
   const std::vector<float> music = MusicFrom(0, video.audio.size());
-  EXPECT_EQ(BestLag(video.audio, music, 2205), 0) << "samples of shift against the music file";
   const double onset_heard = FirstOnsetMs(video.audio, 44100), onset_music = FirstOnsetMs(music, 44100);
   EXPECT_GE(onset_music, 0);
   EXPECT_NEAR(onset_heard, onset_music, 2.0);
@@ -236,6 +241,21 @@ TEST(Video, ThreeSecondsOfTheShowWithTheMusicAsAPlayerReadsThem) {
   }
   // A neighbouring picture of the same scene scores well below that.
   EXPECT_LT(Psnr(ReadPng(dir.Path() / "frames" / "frame_000045.png"), video.pictures.at(90)), 40.0);
+}
+
+// At 4K (--size 3840x2160): every update's picture at that size, the music under it.
+TEST(Video, ThreeSecondsAt4KReadBackAtThatSizeWithTheMusic) {
+  ShowDir dir;
+  auto r = RunShow(dir, {"--size", "3840x2160", "--video", "show.mp4", "--capture", "frames", "--capture-every", "90",
+                         "--until", "3000", "--seed", "11"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Probe video = Read(dir.Path() / "show.mp4", {90});
+  ASSERT_EQ(video.error, "");
+  ExpectTheFirstThreeSeconds(video, 3840, 2160);
+  const Picture captured = ReadPng(dir.Path() / "frames" / "frame_000090.png");
+  ASSERT_EQ(captured.size(), std::size_t{3840} * 2160 * 4);
+  ASSERT_EQ(video.pictures.at(90).size(), captured.size());
+  EXPECT_GT(Psnr(captured, video.pictures.at(90)), 42.0) << "the last picture is the capture's";
 }
 
 // A start part-way in: pictures and music both begin there.

@@ -371,3 +371,61 @@ TEST_F(BlinkScreenTest, LeavesTheGLAsThePlainSequenceDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a picture of 1080 rows the taps reach 35 rows, past two cells of 16:
+// the cells grow with the picture, or the glow stops short where the cells
+// would say there is nothing to gather.
+class BlinkScreenAtMoreRows : public TestSupport::GLTest {};
+
+TEST_F(BlinkScreenAtMoreRows, TheCellsGrowWithTheTaps) {
+  constexpr int w = 1920, h = 1080;
+  const int saved_w = SharedData::window_width, saved_h = SharedData::window_height;
+  SharedData::window_width = w;
+  SharedData::window_height = h;
+  SharedData::Init();
+  auto single = Build(SharedData::blink_screen_frag, SharedData::blink_screen_vert);
+  SharedData::AddShader("blink_screen", single);
+  FBO fbo(w, h);
+  fbo.Init(true, false, true, GL_COLOR_ATTACHMENT0);
+  // A white quadrant on transparent black, its edges on cell edges.
+  Picture picture(static_cast<size_t>(w) * h * 4, 0);
+  for (int y = 0; y < 432; ++y)
+    for (int x = 0; x < 960; ++x)
+      for (int i = 0; i < 4; ++i) picture[(static_cast<size_t>(y) * w + x) * 4 + i] = 255;
+  fbo.BindColorTexture();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+  fbo.UnbindColorTexture();
+  Target screen(w, h);
+  auto glow = [&] {
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+    glViewport(0, 0, w, h);
+    glClear(GL_COLOR_BUFFER_BIT);
+    fbo.DrawBlinkScreen(*single, 0.0f);
+    glViewport(0, 0, screen_width, screen_height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return screen.Read();
+  };
+  const Picture one = glow();
+  auto passes = {Build(SharedData::blink_screen_vertical_frag, SharedData::blink_screen_vertical_vert),
+                 Build(SharedData::blink_screen_horizontal_frag, SharedData::blink_screen_horizontal_vert),
+                 Build(SharedData::blink_screen_lit_cells_frag, SharedData::blink_screen_lit_cells_vert),
+                 Build(SharedData::blink_screen_plain_cells_frag, SharedData::blink_screen_plain_cells_vert)};
+  const char* names[] = {FBO::blink_vertical_pass, FBO::blink_horizontal_pass, FBO::blink_lit_cells_pass,
+                         FBO::blink_plain_cells_pass};
+  int k = 0;
+  for (const auto& p : passes) SharedData::AddShader(names[k++], p);
+  const Picture two = glow();
+  EXPECT_TRUE(fbo.BlinkScreenInTwoPasses());
+  const Difference d = Compare(one, two, w);
+  EXPECT_LE(d.most, 1) << "channel " << d.channel << " at " << d.x << ", " << d.y;
+  SharedData::Init();
+  single->Delete();
+  for (const auto& p : passes) p->Delete();
+  SharedData::window_width = saved_w;
+  SharedData::window_height = saved_h;
+}
+
+}  // namespace
