@@ -4,7 +4,7 @@
 // frame of each scene passed and the frame before the moment are drawn).
 // Median and 95th percentile of several re-reaches of a few moments, the end
 // of the show among them, GL finished, at 1280 x 720.
-//   rereach [RUNS]     (from anywhere; under Xvfb without a display)
+//   rereach [RUNS [MS ...]]   (from anywhere; under Xvfb without a display)
 #include <epoxy/gl.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "show/Game.h"
@@ -26,12 +27,12 @@ double Percentile(std::vector<double> v, double p) {
 
 class RereachGame : public StarterKit::Game {
  public:
-  RereachGame(const StarterKit::Options& options, int runs) : Game(options), runs(runs) {}
+  RereachGame(const StarterKit::Options& options, int runs, std::vector<std::int64_t> moments)
+      : Game(options), runs(runs), moments(std::move(moments)) {}
 
  protected:
   void Present() override {
-    // The stop is at 163072 ms: the end is the update before it.
-    for (const std::int64_t at : {1000LL, 60000LL, 120000LL, 163000LL}) {
+    for (const std::int64_t at : moments) {
       std::vector<double> ms;
       for (int i = 0; i < runs; ++i) {
         glFinish();
@@ -48,12 +49,17 @@ class RereachGame : public StarterKit::Game {
 
  private:
   int runs;
+  std::vector<std::int64_t> moments;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  // By default the beginning, two middles and the end (the stop is at 163072 ms).
+  std::vector<std::int64_t> moments = {1000, 60000, 120000, 163000};
+  if (argc > 2) moments.clear();
+  for (int i = 2; i < argc; ++i) moments.push_back(std::atoll(argv[i]));
   std::filesystem::path frames = std::filesystem::temp_directory_path() / ("rereach_" + std::to_string(getpid()));
   std::filesystem::create_directories(frames);
   std::filesystem::current_path(KETTLE_RUN_DIR);
@@ -65,7 +71,7 @@ int main(int argc, char** argv) {
   options.live = true;
   options.seed = 1;
   {
-    RereachGame game(options, runs);
+    RereachGame game(options, runs, moments);
     game.Run(StarterKit::Game::updates_per_second, StarterKit::Game::frames_per_second);
   }
   std::filesystem::remove_all(frames);

@@ -2,6 +2,7 @@
 // a stand-in module that prints what it was handed: the runtime's options from
 // MONO_BUNDLED_OPTIONS, the arguments and carried files the module gets, and
 // the failures that must stop everything before the module runs.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -128,6 +129,18 @@ struct ConfinedCase {
 // Sandboxes that refuse memfd_create or have no /proc: the module still
 // loads, through an unlinked or a briefly named temporary file, and no file
 // stays behind; when nothing works, one line says what was tried and why.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
 TEST(Bundle, TheModuleLoadsWhereMemoryFilesOrProcAreMissingOrSaysWhatWasTried) {
   ShowDir dir(false);
   const std::string temp = (dir.Path() / "temp").string();
@@ -144,6 +157,9 @@ TEST(Bundle, TheModuleLoadsWhereMemoryFilesOrProcAreMissingOrSaysWhatWasTried) {
        temp + " (No such file or directory)\n"},
   };
   for (const ConfinedCase& c : cases) {
+    // The sanitizers' runtime reads /proc itself (LeakSanitizer stops with a
+    // fatal error without it): under them only the cases with /proc are run.
+    if (sanitized && std::find(c.refused.begin(), c.refused.end(), "--no-proc") != c.refused.end()) continue;
     std::filesystem::remove_all(temp);
     if (c.temp_folder_exists) std::filesystem::create_directory(temp);
     std::vector<std::string> args = c.refused;
