@@ -6,6 +6,7 @@
 // of the show among them, GL finished, at 1280 x 720.
 //   rereach [RUNS [MS ...]]   (from anywhere; under Xvfb without a display)
 #include <epoxy/gl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,14 @@
 
 namespace {
 
+// CPU time of every thread of the process (llvmpipe's among them): on a
+// shared machine, the work a re-reach costs whatever else runs beside it.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
@@ -33,16 +42,19 @@ class RereachGame : public StarterKit::Game {
  protected:
   void Present() override {
     for (const std::int64_t at : moments) {
-      std::vector<double> ms;
+      std::vector<double> ms, cpu;
       for (int i = 0; i < runs; ++i) {
         glFinish();
         const auto started = std::chrono::steady_clock::now();
+        const double started_cpu = CpuMs();
         ReReach(at);
         glFinish();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        cpu.push_back(CpuMs() - started_cpu);
       }
-      std::printf("re-reach %6lld ms: median %7.1f ms   p95 %7.1f ms   (%d runs)\n", static_cast<long long>(at),
-                  Percentile(ms, 0.5), Percentile(ms, 0.95), runs);
+      std::printf("re-reach %6lld ms: wall median %7.1f ms, p95 %7.1f ms; cpu median %7.1f ms, p95 %7.1f ms (%d runs)\n",
+                  static_cast<long long>(at), Percentile(ms, 0.5), Percentile(ms, 0.95), Percentile(cpu, 0.5),
+                  Percentile(cpu, 0.95), runs);
     }
     Close();
   }
