@@ -1,5 +1,6 @@
 #include "toolkit/ShaderSources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -46,19 +47,13 @@ std::string NameTheFile(const std::string& log, const std::string& file) {
   return out;
 }
 
-std::string ShaderLog(GLuint shader) {
+// A shader's or a program's info log, by the GL's pair of calls for it.
+std::string InfoLog(GLuint object, void (*get)(GLuint, GLenum, GLint*),
+                    void (*read)(GLuint, GLsizei, GLsizei*, GLchar*)) {
   GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  get(object, GL_INFO_LOG_LENGTH, &length);
   std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-  glGetShaderInfoLog(shader, length, nullptr, log.data());
-  return log.c_str();
-}
-
-std::string ProgramLog(GLuint program) {
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-  glGetProgramInfoLog(program, length, nullptr, log.data());
+  read(object, length, nullptr, log.data());
   return log.c_str();
 }
 
@@ -124,7 +119,7 @@ std::string ShaderSources::Check(const std::string& program, const std::string& 
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) log += NameTheFile(ShaderLog(shader), FileOf(program, s.stage));
+    if (!ok) log += NameTheFile(InfoLog(shader, glGetShaderiv, glGetShaderInfoLog), FileOf(program, s.stage));
     glAttachShader(id, shader);
     shaders.push_back(shader);
   }
@@ -133,7 +128,7 @@ std::string ShaderSources::Check(const std::string& program, const std::string& 
     glLinkProgram(id);
     GLint ok = GL_FALSE;
     glGetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (!ok) log = NameTheFile(ProgramLog(id), FileOf(program, stage));
+    if (!ok) log = NameTheFile(InfoLog(id, glGetProgramiv, glGetProgramInfoLog), FileOf(program, stage));
   }
   for (GLuint shader : shaders) glDeleteShader(shader);
   glDeleteProgram(id);
