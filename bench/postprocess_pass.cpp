@@ -127,8 +127,9 @@ int main() {
   const double one = measure("glow, one pass", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
   Utils::SharedData::AddShader(Utils::FBO::blink_vertical_pass, Build(vertical));
   Utils::SharedData::AddShader(Utils::FBO::blink_horizontal_pass, Build(horizontal));
+  fbo.SetGlowOnProcessor(false);
   const double two = measure("glow, two passes", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
-  if (!fbo.BlinkScreenInTwoPasses()) {
+  if (!(fbo.BlinkScreenForm() == Utils::FBO::GlowForm::two_passes)) {
     std::fprintf(stderr, "the glow fell back to one pass\n");
     status = 1;
   }
@@ -144,7 +145,20 @@ int main() {
   const Pass plain_cells = {"blink_screen_plain_cells", Utils::SharedData::blink_screen_plain_cells_frag,
                             Utils::SharedData::blink_screen_plain_cells_vert};
   Utils::SharedData::AddShader(Utils::FBO::blink_plain_cells_pass, Build(plain_cells));
-  const double nothing_to_skip = measure("glow, two, planned", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+  // Each picture both ways: the GL's planned passes, then the processor's sums.
+  auto both_forms = [&](const char* gl_name, const char* processor_name) {
+    fbo.SetGlowOnProcessor(false);
+    const double gl = measure(gl_name, [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+    fbo.SetGlowOnProcessor(true);
+    const double processor = measure(processor_name, [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+    if (fbo.BlinkScreenForm() != Utils::FBO::GlowForm::processor) {
+      std::fprintf(stderr, "the glow was not summed on the processor\n");
+      status = 1;
+    }
+    std::printf("glow: planned passes / processor = %.2f\n", gl / processor);
+    return gl;
+  };
+  const double nothing_to_skip = both_forms("glow, two, planned", "glow, processor");
   auto repaint = [&](const std::function<void(int x, int y, std::uint8_t* p)>& paint) {
     for (int y = 0; y < screen_height; ++y)
       for (int x = 0; x < screen_width; ++x) paint(x, y, &pixels[(static_cast<size_t>(y) * screen_width + x) * 4]);
@@ -156,12 +170,12 @@ int main() {
   repaint([&](int x, int y, std::uint8_t* p) {
     if (!in_block(x, y)) std::fill_n(p, 4, std::uint8_t{0});
   });
-  const double mostly_black = measure("glow, two, mostly black", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+  const double mostly_black = both_forms("glow, two, mostly black", "glow, processor, black");
   repaint([&](int x, int y, std::uint8_t* p) {
     const std::uint8_t cream[] = {236, 222, 196, 255}, dark[] = {60, 40, 30, 255};
     std::copy_n(in_block(x, y) ? dark : cream, 4, p);
   });
-  const double mostly_white = measure("glow, two, mostly white", [&] { fbo.DrawBlinkScreen(*single, 0.1f); });
+  const double mostly_white = both_forms("glow, two, mostly white", "glow, processor, white");
   std::printf("glow: two passes / planned with nothing to skip = %.2f; / mostly black = %.2f; / mostly white = %.2f\n",
               two / nothing_to_skip, two / mostly_black, two / mostly_white);
   return status;

@@ -222,6 +222,29 @@ void main() {
 }
 )";
 
+// The second pass again, over the cells where the glow must be gathered,
+// with the sums gathered on the processor (`glow_sums`, one texel a screen
+// pixel) in place of the column sums: the square, the threshold on the
+// centre's red and the flash, as in the single pass.
+const char* const SharedData::blink_screen_sums_vert = screen_pass_vert;
+const char* const SharedData::blink_screen_sums_frag = R"(#version 150
+uniform sampler2D rendered_texture;
+uniform sampler2D glow_sums;
+uniform float brightness;
+
+in vec2 texcoord;
+
+out vec4 color;
+
+void main() {
+  vec4 sum = texture(glow_sums, texcoord);
+  vec4 c = texture(rendered_texture, texcoord);
+  float k = c.r < 0.3 ? 0.012 : (c.r < 0.5 ? 0.009 : 0.0075);
+  color = sum * sum * k + c;
+  color = color + vec4(brightness, brightness, brightness, 0.0);
+}
+)";
+
 // Grid points go through untouched; the geometry stage transforms what it emits.
 // vColor carries the field record: gradient in xyz, field value in w.
 const char* const SharedData::isosurface_vert = R"(#version 150

@@ -1,6 +1,7 @@
 #include "toolkit/FBO.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -9,7 +10,9 @@
 #include <utility>
 
 #include "toolkit/GLError.h"
+#include "toolkit/Glow.h"
 #include "toolkit/ShaderProgram.h"
+#include "toolkit/ShaderSources.h"
 #include "toolkit/SharedData.h"
 #include "toolkit/TexUtil.h"
 #include "toolkit/vbo/VertexLayout.h"
@@ -31,75 +34,6 @@ constexpr GLenum column_sums_unit = GL_TEXTURE1;
 // coordinates, so on a picture with more rows they reach as many more pixels,
 // and the cells grow with them.
 constexpr int layout_cell_size = 16;
-// How far a pixel's taps reach, in cells: 16 columns to the left (one cell
-// either way), 24 rows up and down (two cells), on the layout.
-constexpr int reach_across = 1, reach_up = 2;
-// The glow gathers 96 samples of a quarter and squares their sum; its
-// factor is at least this. Where every sample is at least m in a channel,
-// that channel of the pixel gets at least m + (24 m)^2 * this, plus the
-// flash in red, green and blue.
-constexpr float least_glow_factor = 0.0075f;
-constexpr float glow_samples_weight = 96 * 0.25f;
-// Above 1 by more than the renderer's rounding.
-constexpr float past_white = 1.0f + 1.0f / 512;
-
-// A cell's values as the cell map holds them, one byte each: largest and
-// smallest of red, green and blue, largest and smallest alpha.
-struct CellValues {
-  int high_colour = 0, low_colour = 255, high_alpha = 0, low_alpha = 255;
-};
-
-// What each cell of the picture needs from the glow's passes.
-struct GlowPlan {
-  std::vector<std::uint8_t> column_sums;  // the first pass: the sums a gathering cell reads
-  std::vector<std::uint8_t> gather;       // the second pass, gathering
-  std::vector<std::uint8_t> plain;        // the glow adds nothing: the picture and the flash
-  std::vector<std::uint8_t> white;        // every channel lifted past 1 whatever the sum
-};
-
-GlowPlan PlanGlow(const std::vector<std::uint8_t>& cells, int across, int up, float brightness) {
-  const size_t n = static_cast<size_t>(across) * up;
-  auto at = [across](int x, int y) { return static_cast<size_t>(y) * across + x; };
-  auto glow_whitens = [](int low, float lift) {
-    const float m = static_cast<float>(low) / 255.0f, sum = glow_samples_weight * m;
-    return m + lift + sum * sum * least_glow_factor >= past_white;
-  };
-  GlowPlan plan{std::vector<std::uint8_t>(n), std::vector<std::uint8_t>(n), std::vector<std::uint8_t>(n),
-                std::vector<std::uint8_t>(n)};
-  for (int y = 0; y < up; ++y)
-    for (int x = 0; x < across; ++x) {
-      // The footprint of the cell's pixels, clamped at the picture's edges
-      // as the taps are.
-      CellValues f;
-      for (int v = std::max(0, y - reach_up); v <= std::min(up - 1, y + reach_up); ++v)
-        for (int u = std::max(0, x - reach_across); u <= std::min(across - 1, x + reach_across); ++u) {
-          const std::uint8_t* c = &cells[4 * at(u, v)];
-          f.high_colour = std::max<int>(f.high_colour, c[0]);
-          f.low_colour = std::min<int>(f.low_colour, c[1]);
-          f.high_alpha = std::max<int>(f.high_alpha, c[2]);
-          f.low_alpha = std::min<int>(f.low_alpha, c[3]);
-        }
-      // Without the glow each channel is the picture's plus the flash: the
-      // same where the sum is 0, or where the channel is white anyway.
-      const bool colour_plain =
-          f.high_colour == 0 || static_cast<float>(f.low_colour) / 255.0f + brightness >= past_white;
-      const bool alpha_plain = f.high_alpha == 0 || f.low_alpha == 255;
-      const bool white = glow_whitens(f.low_colour, brightness) && glow_whitens(f.low_alpha, 0.0f);
-      plan.plain[at(x, y)] = colour_plain && alpha_plain;
-      plan.white[at(x, y)] = !plan.plain[at(x, y)] && white;
-      plan.gather[at(x, y)] = !plan.plain[at(x, y)] && !white;
-    }
-  // A gathering cell reads the column sums of its row one cell either way
-  // (a column with nothing above or below sums to 0 there).
-  for (int y = 0; y < up; ++y)
-    for (int x = 0; x < across; ++x) {
-      bool read = false;
-      for (int u = std::max(0, x - reach_across); u <= std::min(across - 1, x + reach_across); ++u)
-        read = read || plan.gather[at(u, y)];
-      plan.column_sums[at(x, y)] = read;
-    }
-  return plan;
-}
 
 }  // namespace
 
@@ -286,11 +220,13 @@ bool FBO::CellsMapped() {
   return false;
 }
 
-std::vector<std::uint8_t> FBO::ReadBack(const Target& target) {
-  std::vector<std::uint8_t> values(static_cast<size_t>(target.width) * target.height * 4);
-  // Into our own memory, whatever the caller reads into and how.
-  GLint previous_read = 0, previous_pack_buffer = 0;
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
+namespace {
+
+// Runs `read` with the pack layout plain (rows tight, from the bottom) and no
+// pixel buffer bound, then puts the caller's back.
+template <typename Read>
+void InPlainPackLayout(Read read) {
+  GLint previous_pack_buffer = 0;
   glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &previous_pack_buffer);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -298,16 +234,141 @@ std::vector<std::uint8_t> FBO::ReadBack(const Target& target) {
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glPixelStorei(GL_PACK_SKIP_ROWS, 0);
   glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
-  glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, values.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
+  read();
   glPopClientAttrib();
   glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(previous_pack_buffer));
+}
+
+// The same for the unpack layout.
+template <typename Write>
+void InPlainUnpackLayout(Write write) {
+  GLint previous_unpack_buffer = 0;
+  glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &previous_unpack_buffer);
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+  write();
+  glPopClientAttrib();
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(previous_unpack_buffer));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> FBO::ReadBack(const Target& target) {
+  std::vector<std::uint8_t> values(static_cast<size_t>(target.width) * target.height * 4);
+  // Into our own memory, whatever the caller reads into and how.
+  GLint previous_read = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+  InPlainPackLayout(
+      [&] { glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, values.data()); });
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
   return values;
 }
 
-std::vector<FBO::QuadPart> FBO::CellParts(const std::vector<std::uint8_t>& cells) const {
-  const int across = lit_cells.width, up = lit_cells.height;
+bool FBO::GlowProgramsBuiltIn() {
+  const std::array<const char*, 4> names = {blink_vertical_pass, blink_horizontal_pass, blink_lit_cells_pass,
+                                            blink_plain_cells_pass};
+  std::vector<std::shared_ptr<ShaderProgram>> programs;
+  for (const char* name : names) programs.push_back(SharedData::GetShader(name));
+  if (programs == glow_programs_checked) return glow_programs_built_in;
+  glow_programs_checked = programs;
+  glow_programs_built_in = true;
+  for (size_t i = 0; i < names.size(); ++i) {
+    glow_programs_built_in = glow_programs_built_in && programs[i] && programs[i]->IsLinked();
+    for (const auto& stage : ShaderSources::BuiltIn())
+      if (glow_programs_built_in && std::string(names[i]) == stage.program)
+        glow_programs_built_in = ShaderSources::Text(stage.program, stage.stage) == stage.built_in;
+  }
+  return glow_programs_built_in;
+}
+
+bool FBO::SumsPassBuilt() {
+  if (!sums_pass) sums_pass = BuildScreenPass(SharedData::blink_screen_sums_frag, SharedData::blink_screen_sums_vert);
+  return sums_pass->IsLinked();
+}
+
+void FBO::DrawGlowFromProcessor(const ShaderProgram& plain, float brightness) {
+  const int cell_size = CellSize();
+  const int across = (width + cell_size - 1) / cell_size, up = (height + cell_size - 1) / cell_size;
+  const size_t pixels = static_cast<size_t>(width) * height;
+  glow_source.resize(pixels * 4);
+  glow_sums.resize(pixels * 4);
+
+  // The picture into memory, planned and summed there. It stays bound on
+  // unit 0 for the passes, which read the pixel's own value from it.
+  // A software GL may still be drawing the picture on its own threads; a
+  // read of the texture alone does not always wait for that (seen as tiles
+  // missing from the read-back), so every drawing ends first.
+  glFinish();
+  BindColorTexture();
+  InPlainPackLayout([&] { glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, glow_source.data()); });
+  const Glow::Plan plan =
+      Glow::PlanCells(Glow::CellValues(glow_source.data(), width, height, cell_size), across, up, brightness);
+  // One unit of the screen frame is one pixel here, so the quad's shift is
+  // in pixels too.
+  glow.Sum(glow_source.data(), width, height, cell_size, pixel_shift, plan, glow_sums.data());
+
+  // The sums up to their texture, on the unit of the column sums: a
+  // rectangle a row of cells, from its first gathering cell to its last.
+  glActiveTexture(column_sums_unit);
+  if (glow_sums_texture == 0) {
+    glGenTextures(1, &glow_sums_texture);
+    glBindTexture(GL_TEXTURE_2D, glow_sums_texture);
+    TexLib::TexUtil::LabelObject(GL_TEXTURE, glow_sums_texture, "glow sums");
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);  // one texel a pixel
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, column_sums_format, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+  }
+  glBindTexture(GL_TEXTURE_2D, glow_sums_texture);
+  InPlainUnpackLayout([&] {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+    for (int cy = 0; cy < up; ++cy) {
+      const std::uint8_t* row = &plan.gather[static_cast<size_t>(cy) * across];
+      int first = across, end = 0;  // the gathering cells' span
+      for (int cx = 0; cx < across; ++cx)
+        if (row[cx]) first = std::min(first, cx), end = cx + 1;
+      if (first >= end) continue;
+      const int x0 = first * cell_size, x1 = std::min(width, end * cell_size);
+      const int y0 = cy * cell_size, y1 = std::min(height, y0 + cell_size);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_FLOAT,
+                      &glow_sums[(static_cast<size_t>(y0) * width + x0) * 4]);
+    }
+  });
+  glActiveTexture(GL_TEXTURE0);
+
+  // The gathering cells through the sums' pass, to where the caller draws,
+  // the others as the two passes draw them.
+  sums_pass->Use();
+  sums_pass->SetUniform("rendered_texture", GLint{0});
+  sums_pass->SetUniform("glow_sums", GLint{column_sums_unit - GL_TEXTURE0});
+  sums_pass->SetUniform("brightness", brightness);
+  DrawQuadParts(*sums_pass, CellParts(plan.gather, across, up));
+  DrawPlainCells(plain, plan, brightness, across, up);
+  glActiveTexture(column_sums_unit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  UnbindColorTexture();
+  plain.DontUse();
+}
+
+void FBO::DrawPlainCells(const ShaderProgram& plain, const Glow::Plan& plan, float brightness, int across,
+                         int up) const {
+  plain.Use();
+  plain.SetUniform("rendered_texture", GLint{0});
+  plain.SetUniform("lift", glm::vec4(brightness, brightness, brightness, 0.0f));
+  DrawQuadParts(plain, CellParts(plan.plain, across, up));
+  plain.SetUniform("lift", glm::vec4(1.0f));  // the framebuffer clamps it to white
+  DrawQuadParts(plain, CellParts(plan.white, across, up));
+}
+
+std::vector<FBO::QuadPart> FBO::CellParts(const std::vector<std::uint8_t>& cells, int across, int up) const {
   // Runs of wanted cells, row by row; a run with the same ends as one on the
   // row below grows that one upwards.
   struct Run {
@@ -381,9 +442,20 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   const auto horizontal = SharedData::GetShader(blink_horizontal_pass);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  blink_in_two_passes = color_tex && vertical && horizontal && vertical->IsLinked() && horizontal->IsLinked() &&
-                        ColumnSumsFor(viewport[3]);
-  if (!blink_in_two_passes) {
+  const auto plain = SharedData::GetShader(blink_plain_cells_pass);
+  // The processor's sums are laid out pixel for pixel: the viewport and the
+  // screen frame must both have the picture's size.
+  const bool pixel_for_pixel = viewport[2] == width && viewport[3] == height && width == SharedData::window_width &&
+                               height == SharedData::window_height;
+  if (processor_glow_allowed && color_tex && pixel_for_pixel && GlowProgramsBuiltIn() && SumsPassBuilt()) {
+    blink_form = GlowForm::processor;
+    DrawGlowFromProcessor(*plain, brightness);
+    return;
+  }
+  const bool two_passes = color_tex && vertical && horizontal && vertical->IsLinked() && horizontal->IsLinked() &&
+                          ColumnSumsFor(viewport[3]);
+  blink_form = two_passes ? GlowForm::two_passes : GlowForm::single_pass;
+  if (!two_passes) {
     blink_screen.Use();
     blink_screen.SetUniform("brightness", brightness);
     BindColorTexture();
@@ -407,9 +479,8 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   // not gather: each cell's largest and smallest values, read back to plan
   // the passes.
   const auto lit = SharedData::GetShader(blink_lit_cells_pass);
-  const auto plain = SharedData::GetShader(blink_plain_cells_pass);
   const bool planned = lit && plain && lit->IsLinked() && plain->IsLinked() && CellsMapped();
-  GlowPlan plan;
+  Glow::Plan plan;
   if (planned) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, lit_cells.fbo);
     glViewport(0, 0, lit_cells.width, lit_cells.height);
@@ -417,7 +488,7 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
     lit->SetUniform("rendered_texture", GLint{0});
     lit->SetUniform("cell_size", GLint{CellSize()});
     DrawFramebuffer(*lit);
-    plan = PlanGlow(ReadBack(lit_cells), lit_cells.width, lit_cells.height, brightness);
+    plan = Glow::PlanCells(ReadBack(lit_cells), lit_cells.width, lit_cells.height, brightness);
   }
 
   // Vertical: the column sums into the float target, whose rows are the
@@ -427,7 +498,7 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   glViewport(0, 0, column_sums.width, column_sums.height);
   vertical->Use();
   vertical->SetUniform("rendered_texture", GLint{0});
-  DrawQuadParts(*vertical, planned ? CellParts(plan.column_sums) : whole);
+  DrawQuadParts(*vertical, planned ? CellParts(plan.column_sums, lit_cells.width, lit_cells.height) : whole);
   glPopAttrib();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
 
@@ -440,15 +511,8 @@ void FBO::DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness) {
   glActiveTexture(column_sums_unit);
   glBindTexture(GL_TEXTURE_2D, column_sums.tex);
   glActiveTexture(GL_TEXTURE0);
-  DrawQuadParts(*horizontal, planned ? CellParts(plan.gather) : whole);
-  if (planned) {
-    plain->Use();
-    plain->SetUniform("rendered_texture", GLint{0});
-    plain->SetUniform("lift", glm::vec4(brightness, brightness, brightness, 0.0f));
-    DrawQuadParts(*plain, CellParts(plan.plain));
-    plain->SetUniform("lift", glm::vec4(1.0f));  // the framebuffer clamps it to white
-    DrawQuadParts(*plain, CellParts(plan.white));
-  }
+  DrawQuadParts(*horizontal, planned ? CellParts(plan.gather, lit_cells.width, lit_cells.height) : whole);
+  if (planned) DrawPlainCells(*plain, plan, brightness, lit_cells.width, lit_cells.height);
   glActiveTexture(column_sums_unit);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);

@@ -27,6 +27,7 @@
 
 #include "toolkit/ColorTexture.h"
 #include "toolkit/DepthTexture.h"
+#include "toolkit/Glow.h"
 
 namespace Utils {
 
@@ -97,6 +98,14 @@ class FBO {
   void DrawFramebuffer() const;
   void DrawDepthbuffer() const;
 
+  // The ways DrawBlinkScreen can draw the glow, all the same picture within
+  // a step of 255 a channel.
+  enum class GlowForm {
+    single_pass,  // `blink_screen` itself: 96 taps a pixel
+    two_passes,   // the registry's two-pass programs: 22 taps a pixel, none where the cells need none
+    processor,    // the picture read back, the glow summed on every core, the sums drawn
+  };
+
   // The glow and flash of "blink_screen" (passed as `blink_screen`, the
   // registry's single-pass program) from the colour texture over the current
   // viewport, lifted by `brightness`. It takes the two-pass form from the
@@ -104,12 +113,19 @@ class FBO {
   // float target (22 taps a pixel instead of 96, the same picture, and with
   // the cell programs there no taps at all where the glow adds nothing or
   // makes white in a framebuffer that clamps); otherwise it draws
-  // `blink_screen` itself. Either way it leaves what the plain
-  // sequence leaves: no program in use, no texture bound, unit 0 active, and
-  // the GL state, framebuffer binding and viewport as they were.
+  // `blink_screen` itself. Where the two-pass programs and their cell
+  // programs are the built-in ones (no loose or live-edited shader text to
+  // show) and the viewport has the picture's size, it works the same sums out
+  // on the processor instead, which a software GL runs several times faster.
+  // Either way it leaves what the plain sequence leaves: no program in use,
+  // no texture bound, unit 0 active, and the GL state, framebuffer binding
+  // and viewport as they were.
   void DrawBlinkScreen(const ShaderProgram& blink_screen, float brightness);
-  // Whether the last DrawBlinkScreen took the two-pass form.
-  bool BlinkScreenInTwoPasses() const { return blink_in_two_passes; }
+  // The form the last DrawBlinkScreen took.
+  GlowForm BlinkScreenForm() const { return blink_form; }
+  // Whether the processor form may be taken (yes unless told otherwise): the
+  // tests and benchmarks compare it with the GL's forms.
+  void SetGlowOnProcessor(bool allowed) { processor_glow_allowed = allowed; }
 
  private:
   // Runs `draw` in the full-screen frame centred on the origin, one unit per
@@ -139,6 +155,13 @@ class FBO {
   // The RGBA bytes of an RGBA8 target, rows from the bottom, leaving the
   // caller's read framebuffer, pixel buffer and pack layout as they were.
   static std::vector<std::uint8_t> ReadBack(const Target& target);
+  // Whether the glow's programs in the registry are built from the built-in
+  // texts (checked again only when the registry holds other programs).
+  bool GlowProgramsBuiltIn();
+  // The processor form: the colour texture read back, planned and summed on
+  // the processor, the sums drawn through their pass where cells gather and
+  // the rest as the two passes draw it.
+  void DrawGlowFromProcessor(const ShaderProgram& plain, float brightness);
   // A part of the full-screen quad, in texture coordinates.
   struct QuadPart {
     float s0, t0, s1, t1;
@@ -148,7 +171,12 @@ class FBO {
   // cells along a row is one part, and the same run on the rows above joins
   // it: few and large parts, which a software renderer fills far faster
   // than many small ones.
-  std::vector<QuadPart> CellParts(const std::vector<std::uint8_t>& cells) const;
+  std::vector<QuadPart> CellParts(const std::vector<std::uint8_t>& cells, int across, int up) const;
+  // The plan's plain cells (the picture and the flash) and white ones through
+  // the plain cells' program, left in use.
+  void DrawPlainCells(const ShaderProgram& plain, const Glow::Plan& plan, float brightness, int across, int up) const;
+  // The processor form's last pass, built on its first use; whether it links.
+  bool SumsPassBuilt();
   // The given parts of the full-screen quad through `shader`, each as the
   // whole quad would draw that part of it (DrawFramebuffer's positions,
   // texture coordinates and uniforms).
@@ -168,7 +196,19 @@ class FBO {
   Target lit_cells;  // each cell's largest and smallest values
   bool float_target_refused = false;
   bool cell_targets_refused = false;
-  bool blink_in_two_passes = false;
+  GlowForm blink_form = GlowForm::single_pass;
+  bool processor_glow_allowed = true;
+  // The processor form's picture, its sums and the texture that takes them
+  // to the GL, and its last pass (made on the first such glow).
+  Glow glow;
+  std::vector<std::uint8_t> glow_source;
+  std::vector<float> glow_sums;
+  GLuint glow_sums_texture = 0;
+  std::shared_ptr<ShaderProgram> sums_pass;
+  // The programs last found built-in (or not), held so that their addresses
+  // cannot be taken by others.
+  std::vector<std::shared_ptr<ShaderProgram>> glow_programs_checked;
+  bool glow_programs_built_in = false;
 };
 
 }  // namespace Utils

@@ -78,6 +78,10 @@ class SharedData {
   static const char* const blink_screen_lit_cells_vert;
   static const char* const blink_screen_plain_cells_frag;
   static const char* const blink_screen_plain_cells_vert;
+  // The glow's last step over sums gathered on the processor (the
+  // framebuffer builds it itself: it is the horizontal pass's last lines).
+  static const char* const blink_screen_sums_frag;
+  static const char* const blink_screen_sums_vert;
   // Marching tetrahedra: each lines-with-adjacency primitive is one tetrahedron.
   static const char* const isosurface_frag;
   static const char* const isosurface_geom;

@@ -1,10 +1,11 @@
 // The glow and flash through the framebuffer's one call: the two-pass form
-// it prefers draws the same picture as the single-pass "blink_screen" within
-// one step of 255 per channel, on pictures that stress the separated filter
-// (hard edges, gradients, a lone bright pixel, fine noise), in viewports of
-// another size or origin and with blending on; without the two-pass
-// programs it falls back to the single pass; and it leaves the GL as the
-// plain sequence does.
+// and the processor's sums draw the same picture as the single-pass
+// "blink_screen" within one step of 255 per channel, on pictures that stress
+// the separated filter (hard edges, gradients, a lone bright pixel, fine
+// noise), in viewports of another size or origin and with blending on;
+// without the two-pass programs it falls back to the single pass, and with
+// a glow program of other text than the built-in it leaves the processor
+// alone; and it leaves the GL as the plain sequence does, either way.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -15,16 +16,19 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/GLContext.h"
 #include "toolkit/FBO.h"
 #include "toolkit/ShaderProgram.h"
+#include "toolkit/ShaderSources.h"
 #include "toolkit/SharedData.h"
 
 namespace {
 
 using Utils::FBO;
+using Form = Utils::FBO::GlowForm;
 using Utils::ShaderProgram;
 using Utils::SharedData;
 
@@ -234,12 +238,16 @@ TEST_F(BlinkScreenTest, TwoPassesDrawTheSinglePassPictureWithinOneStep) {
     Upload(c.picture);
     SharedData::Init();
     const Picture one = Glow(screen, {0, 0, screen_width, screen_height}, 0.0f, false);
-    ASSERT_FALSE(fbo.BlinkScreenInTwoPasses()) << "without the pair the single pass draws";
+    ASSERT_EQ(fbo.BlinkScreenForm(), Form::single_pass) << "without the pair the single pass draws";
     RegisterTwoPasses();
-    const Picture two = Glow(screen, {0, 0, screen_width, screen_height}, 0.0f, false);
-    ASSERT_TRUE(fbo.BlinkScreenInTwoPasses());
-    const Difference d = Compare(one, two, screen_width);
-    EXPECT_LE(d.most, 1) << c.name << ": channel " << d.channel << " at " << d.x << ", " << d.y;
+    for (const Form form : {Form::two_passes, Form::processor}) {
+      fbo.SetGlowOnProcessor(form == Form::processor);
+      const Picture other = Glow(screen, {0, 0, screen_width, screen_height}, 0.0f, false);
+      ASSERT_EQ(fbo.BlinkScreenForm(), form);
+      const Difference d = Compare(one, other, screen_width);
+      EXPECT_LE(d.most, 1) << c.name << (form == Form::processor ? ", processor" : ", two passes") << ": channel "
+                           << d.channel << " at " << d.x << ", " << d.y;
+    }
   }
 }
 
@@ -276,11 +284,13 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
       {"full screen of 1920 x 1080", 1920, 1080, {0, 0, 1920, 1080}, 0.0f, false, plain},
       {"full screen of 1920 x 1080, black bands", 1920, 1080, {0, 0, 1920, 1080}, 0.0f, false, banded},
       {"viewport moved up and right, smaller, black bands", screen_width, screen_height, {40, 60, 1100, 600}, 0.0f, false, banded, 2},
+      {"no blending", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.0f, false, plain},
       {"blending on", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.0f, true, plain},
       // Each pixel drawn once: blended twice, a band's edge would be far off.
       {"blending on, black bands", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.0f, true, banded, 2},
       {"flash at 0.3, black bands", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.3f, false, banded},
       {"flash at 0.3, grey bands where it turns white", screen_width, screen_height, {0, 0, screen_width, screen_height}, 0.3f, false, grey},
+      {"viewport of the picture's size moved up and right, blending on", screen_width + 40, screen_height + 60, {40, 60, screen_width, screen_height}, 0.2f, true, plain},
   };
   for (const Case& c : cases) {
     Upload(c.picture);
@@ -288,10 +298,17 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
     SharedData::Init();
     const Picture one = Glow(screen, c.viewport, c.brightness, c.blend);
     RegisterTwoPasses();
-    const Picture two = Glow(screen, c.viewport, c.brightness, c.blend);
-    ASSERT_TRUE(fbo.BlinkScreenInTwoPasses()) << c.name;
-    const Difference d = Compare(one, two, c.target_w);
-    EXPECT_LE(d.most, c.steps) << c.name << ": channel " << d.channel << " at " << d.x << ", " << d.y;
+    // The processor's sums are taken where the viewport has the picture's
+    // size; elsewhere the two passes draw.
+    const bool same_size = c.viewport[2] == screen_width && c.viewport[3] == screen_height;
+    for (const bool on_processor : {false, true}) {
+      fbo.SetGlowOnProcessor(on_processor);
+      const Picture other = Glow(screen, c.viewport, c.brightness, c.blend);
+      ASSERT_EQ(fbo.BlinkScreenForm(), on_processor && same_size ? Form::processor : Form::two_passes) << c.name;
+      const Difference d = Compare(one, other, c.target_w);
+      EXPECT_LE(d.most, c.steps) << c.name << (on_processor ? ", processor allowed" : "") << ": channel " << d.channel
+                                 << " at " << d.x << ", " << d.y;
+    }
   }
 }
 
@@ -300,74 +317,115 @@ TEST_F(BlinkScreenTest, TwoPassesMatchInOtherViewportsWithBlendingAndFlash) {
 TEST_F(BlinkScreenTest, LeavesTheGLAsThePlainSequenceDoes) {
   RegisterTwoPasses();
   Upload(MakePicture([](int, int) -> Rgba { return {100, 100, 100, 255}; }));
-  Target screen(screen_width, screen_height);
-  glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
-  glViewport(10, 20, 300, 200);
-  glEnable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, screen_width, screen_height);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glActiveTexture(GL_TEXTURE0);
-  // A read into a pixel buffer of the caller's, in a layout of its own (the
-  // glow reads its cell map back into memory).
-  GLuint pack_buffer = 0;
-  glGenBuffers(1, &pack_buffer);
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, pack_buffer);
-  glBufferData(GL_PIXEL_PACK_BUFFER, 16, nullptr, GL_STREAM_READ);
-  glPixelStorei(GL_PACK_ALIGNMENT, 8);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 7);
+  Target screen(screen_width + 10, screen_height + 20);
+  // A small viewport takes the two passes, one of the picture's size the
+  // processor's sums.
+  const std::pair<std::array<GLint, 4>, Form> cases[] = {{{10, 20, 300, 200}, Form::two_passes},
+                                                         {{10, 20, screen_width, screen_height}, Form::processor}};
+  for (const auto& [caller_viewport, form] : cases) {
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+    glViewport(caller_viewport[0], caller_viewport[1], caller_viewport[2], caller_viewport[3]);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, screen_width, screen_height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    // A read into a pixel buffer of the caller's, in a layout of its own (the
+    // glow reads its cell map or the picture back into memory), and an
+    // unpack layout of its own (the processor's sums go back up).
+    GLuint pack_buffer = 0;
+    glGenBuffers(1, &pack_buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pack_buffer);
+    glBufferData(GL_PIXEL_PACK_BUFFER, 16, nullptr, GL_STREAM_READ);
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 7);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 3);
 
-  fbo.DrawBlinkScreen(*single, 0.1f);
-  ASSERT_TRUE(fbo.BlinkScreenInTwoPasses());
+    fbo.DrawBlinkScreen(*single, 0.1f);
+    ASSERT_EQ(fbo.BlinkScreenForm(), form);
 
-  GLint value = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &value);
-  EXPECT_EQ(value, 0) << "no program in use";
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
-  EXPECT_EQ(value, GL_TEXTURE0);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-  EXPECT_EQ(value, 0) << "unit 0";
-  for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
-    glActiveTexture(unit);
+    GLint value = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(value, 0) << "no program in use";
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+    EXPECT_EQ(value, GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-    EXPECT_EQ(value, 0) << "unit " << unit - GL_TEXTURE0;
+    EXPECT_EQ(value, 0) << "unit 0";
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+      glActiveTexture(unit);
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+      EXPECT_EQ(value, 0) << "unit " << unit - GL_TEXTURE0;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &value);
+    EXPECT_EQ(GLuint(value), screen.fbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &value);
+    EXPECT_EQ(GLuint(value), screen.fbo);
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    EXPECT_EQ(viewport, caller_viewport);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLboolean mask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_FALSE(mask[3]) << "the caller's colour mask";
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &value);
+    EXPECT_EQ(GLuint(value), pack_buffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &value);
+    EXPECT_EQ(value, 8);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &value);
+    EXPECT_EQ(value, 7);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
+    EXPECT_EQ(value, 8);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &value);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glDeleteBuffers(1, &pack_buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screen_width, screen_height);
   }
-  glActiveTexture(GL_TEXTURE0);
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &value);
-  EXPECT_EQ(GLuint(value), screen.fbo);
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &value);
-  EXPECT_EQ(GLuint(value), screen.fbo);
-  std::array<GLint, 4> viewport{};
-  glGetIntegerv(GL_VIEWPORT, viewport.data());
-  EXPECT_EQ(viewport, (std::array<GLint, 4>{10, 20, 300, 200}));
-  EXPECT_TRUE(glIsEnabled(GL_BLEND));
-  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-  EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
-  GLboolean mask[4] = {};
-  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-  EXPECT_FALSE(mask[3]) << "the caller's colour mask";
-  glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &value);
-  EXPECT_EQ(GLuint(value), pack_buffer);
-  glGetIntegerv(GL_PACK_ALIGNMENT, &value);
-  EXPECT_EQ(value, 8);
-  glGetIntegerv(GL_PACK_ROW_LENGTH, &value);
-  EXPECT_EQ(value, 7);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  glDeleteBuffers(1, &pack_buffer);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+// ---------------------------------------------------------------- Which form
 
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, screen_width, screen_height);
+// The processor sums what the built-in programs would draw; a glow program
+// of another text (a loose shader file, a live edit) must show, so the GL's
+// passes draw it.
+TEST_F(BlinkScreenTest, AGlowProgramOfAnotherTextKeepsTheGLPasses) {
+  RegisterTwoPasses();
+  Upload(MakePicture([](int x, int) -> Rgba { return x < 640 ? Rgba{0, 0, 0, 255} : Rgba{200, 100, 50, 255}; }));
+  Target screen(screen_width, screen_height);
+  Glow(screen, {0, 0, screen_width, screen_height}, 0.0f, false);
+  ASSERT_EQ(fbo.BlinkScreenForm(), Form::processor);
+
+  const std::string edited = std::string(SharedData::blink_screen_horizontal_frag) + "// brighter, one day\n";
+  Utils::ShaderSources::Take(FBO::blink_horizontal_pass, "frag", edited);
+  auto edited_pass = Build(edited.c_str(), SharedData::blink_screen_horizontal_vert);
+  SharedData::ReplaceShader(FBO::blink_horizontal_pass, edited_pass);
+  Glow(screen, {0, 0, screen_width, screen_height}, 0.0f, false);
+  EXPECT_EQ(fbo.BlinkScreenForm(), Form::two_passes) << "an edited horizontal pass";
+
+  Utils::ShaderSources::Reset();
+  SharedData::ReplaceShader(FBO::blink_horizontal_pass, horizontal);
+  Glow(screen, {0, 0, screen_width, screen_height}, 0.0f, false);
+  EXPECT_EQ(fbo.BlinkScreenForm(), Form::processor) << "the built-in text back";
+  edited_pass->Delete();
 }
 
 }  // namespace
@@ -417,10 +475,14 @@ TEST_F(BlinkScreenAtMoreRows, TheCellsGrowWithTheTaps) {
                          FBO::blink_plain_cells_pass};
   int k = 0;
   for (const auto& p : passes) SharedData::AddShader(names[k++], p);
-  const Picture two = glow();
-  EXPECT_TRUE(fbo.BlinkScreenInTwoPasses());
-  const Difference d = Compare(one, two, w);
-  EXPECT_LE(d.most, 1) << "channel " << d.channel << " at " << d.x << ", " << d.y;
+  for (const Form form : {Form::two_passes, Form::processor}) {
+    fbo.SetGlowOnProcessor(form == Form::processor);
+    const Picture other = glow();
+    EXPECT_EQ(fbo.BlinkScreenForm(), form);
+    const Difference d = Compare(one, other, w);
+    EXPECT_LE(d.most, 1) << (form == Form::processor ? "processor" : "two passes") << ": channel " << d.channel
+                         << " at " << d.x << ", " << d.y;
+  }
   SharedData::Init();
   single->Delete();
   for (const auto& p : passes) p->Delete();
