@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <string>
@@ -122,10 +123,13 @@ void Isosurface::TetrahedeIt() {
   vbo_tetr->SetLabel("isosurface");
   vbo_tetr->BufferMeshData(vertices, indices);
   Utils::GLError::Query("isosurface buffer");
+  uploaded_values.assign(static_cast<std::size_t>(num_points), 0.0f);
+  FieldUploaded();
 
   shader->Link();
   shader->Use();
   shader->SetUniform("isovalue", isovalue);
+  LevelUploaded();
   vbo_tetr->GetAttribLocations(*shader);
   // Left in use, the program would take over the fixed-function drawing of
   // everything loaded after the surface.
@@ -140,6 +144,7 @@ void Isosurface::Update() {
   shader->SetUniform("lightPosition", light_pos);
   shader->SetUniform("incolor", color);
   shader->DontUse();
+  LevelUploaded();
 }
 
 void Isosurface::UploadField() {
@@ -147,6 +152,48 @@ void Isosurface::UploadField() {
   const std::span<const float> all(*vertices);
   vbo_tetr->BufferSomeMeshData(all.subspan(static_cast<std::size_t>(position_floats) * num_points),
                                VBO::VertexLayout::COLOR, 0);
+  FieldUploaded();
+}
+
+// ---------------------------------------------------------------- Cut
+// The buffer's point count stays as TetrahedeIt uploaded it, even when the
+// grid has been generated again since: only that many values are the GL's.
+void Isosurface::FieldUploaded() {
+  const std::size_t n = std::min(uploaded_values.size(), static_cast<std::size_t>(num_points));
+  const float* record = vertices->data() + FieldStart(0);
+  for (std::size_t i = 0; i < n; ++i) uploaded_values[i] = record[field_floats * i + 3];
+  cut_stale = true;
+}
+
+void Isosurface::LevelUploaded() {
+  if (uploaded_isovalue != isovalue) cut_stale = true;
+  uploaded_isovalue = isovalue;
+}
+
+// The same test as the geometry stage's, on the same floats: a corner
+// counts when its value is above the level.
+void Isosurface::CutTetrahedra() {
+  cut_stale = false;
+  above.resize(uploaded_values.size());
+  for (std::size_t i = 0; i < above.size(); ++i) above[i] = uploaded_values[i] > uploaded_isovalue ? 1 : 0;
+  cut.clear();
+  const std::vector<std::uint16_t>& all = *indices;
+  for (std::size_t t = 0; t + 4 <= all.size(); t += 4) {
+    const int corners_above = above[all[t]] + above[all[t + 1]] + above[all[t + 2]] + above[all[t + 3]];
+    if (corners_above != 0 && corners_above != 4) cut.insert(cut.end(), all.begin() + t, all.begin() + t + 4);
+  }
+  if (cut_buffer == 0) glGenBuffers(1, &cut_buffer);
+  // Its own target: the element binding belongs to the vertex array state.
+  glBindBuffer(GL_COPY_WRITE_BUFFER, cut_buffer);
+  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(cut.size() * sizeof(std::uint16_t)), cut.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
+void Isosurface::DrawCut() {
+  if (!vbo_tetr) return;
+  if (cut_stale) CutTetrahedra();
+  vbo_tetr->RenderWith(GL_LINES_ADJACENCY, cut_buffer, cut.size());
 }
 
 // ---------------------------------------------------------------- Render
@@ -160,7 +207,7 @@ void Isosurface::Render() {
   shader->Use();
     shader->SetUniform("modelview", modelview);
     shader->SetUniform("projection", projection);
-    vbo_tetr->Render(GL_LINES_ADJACENCY);
+    DrawCut();
   shader->DontUse();
 }
 
@@ -169,6 +216,9 @@ void Isosurface::CleanUp() {
   shader.reset();
   if (vbo_tetr) vbo_tetr->Delete();
   vbo_tetr.reset();
+  if (cut_buffer != 0) glDeleteBuffers(1, &cut_buffer);
+  cut_buffer = 0;
+  cut_stale = true;
 }
 
 }  // namespace Effects

@@ -56,6 +56,12 @@ class Isosurface {
   // Draws the surface with the current fixed-function matrices. Leaves GL
   // blending off.
   void Render();
+  // Draws, with the program already in use, the tetrahedra that the surface
+  // passes through, in the order of Indices(): those with all four corners
+  // on one side of the level give the geometry stage nothing to emit, so
+  // they are left out on the CPU. The sides are those of the field last
+  // uploaded and the level last handed to the program. Render calls it.
+  void DrawCut();
   // Deletes the program and the buffer; later calls do nothing.
   void CleanUp();
 
@@ -94,6 +100,11 @@ class Isosurface {
   std::size_t FieldStart(int index) const {
     return static_cast<std::size_t>(position_floats) * num_points + static_cast<std::size_t>(field_floats) * index;
   }
+  // Note what the GL now holds: the field as it stands, or the level.
+  void FieldUploaded();
+  void LevelUploaded();
+  // Rebuilds cut from the uploaded field and level and sends it.
+  void CutTetrahedra();
 
   int xdim = 0, ydim = 0, zdim = 0;
   int num_points = 0;
@@ -101,6 +112,15 @@ class Isosurface {
   std::shared_ptr<std::vector<std::uint16_t>> indices = std::make_shared<std::vector<std::uint16_t>>();
   std::unique_ptr<VBO::VertexBufferObjectAttrib> vbo_tetr;
   std::unique_ptr<Utils::ShaderProgram> shader;
+  // The field value of every grid point and the level as the GL has them,
+  // and the tetrahedra cut from them (four indices each), here and in a GL
+  // element buffer (0 until the first draw).
+  std::vector<float> uploaded_values;
+  float uploaded_isovalue = 0.0f;
+  bool cut_stale = true;
+  std::vector<std::uint16_t> cut;
+  std::vector<std::uint8_t> above;  // scratch: per grid point, value above the level
+  unsigned int cut_buffer = 0;
   float isovalue = 0.4f;
   glm::vec4 color{0.3f, 0.1f, 0.2f, 1.0f};
   glm::vec3 light_pos{1.0f, 1.0f, 1.0f};  // a direction in eye space
