@@ -1,7 +1,9 @@
 // A scalar field sampled on a regular grid and drawn as the surface where it
-// equals a level. The CPU only samples the field and its gradients; the grid
-// is cut once into tetrahedra, and a geometry stage turns every tetrahedron
-// into zero, one or two triangles each frame (marching tetrahedra).
+// equals a level. The CPU samples the field and its gradients; the grid is
+// cut once into tetrahedra, and each frame a geometry stage turns every
+// tetrahedron the surface passes through into two triangles, the second
+// degenerate where the case cuts one corner off (marching tetrahedra). Which
+// tetrahedra those are the CPU finds from the corner values.
 //
 // Subclasses fill the field values (SetFieldValue), then call
 // ComputeGradients and, once, TetrahedeIt; afterwards UploadField re-sends
