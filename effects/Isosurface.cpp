@@ -103,9 +103,9 @@ void Isosurface::ComputeGradients() {
 void Isosurface::TetrahedeIt() {
   // The cubes whose lowest corner lies on an index-0 layer are left out;
   // those reaching the last layers are in.
-  auto cut = std::make_shared<std::vector<std::uint16_t>>();
+  auto all = std::make_shared<std::vector<std::uint16_t>>();
   const auto cubes = [](int n) { return static_cast<std::size_t>(n > 2 ? n - 2 : 0); };
-  cut->reserve(cubes(xdim) * cubes(ydim) * cubes(zdim) * tetrahedra_per_cube * 4);
+  all->reserve(cubes(xdim) * cubes(ydim) * cubes(zdim) * tetrahedra_per_cube * 4);
   for (int x = 1; x < xdim - 1; ++x)
     for (int y = 1; y < ydim - 1; ++y)
       for (int z = 1; z < zdim - 1; ++z) {
@@ -114,9 +114,10 @@ void Isosurface::TetrahedeIt() {
           corner[c] = static_cast<std::uint16_t>(
               getVind(x + corner_offset[c][0], y + corner_offset[c][1], z + corner_offset[c][2]));
         for (const auto& tetrahedron : tetrahedra)
-          for (int v : tetrahedron) cut->push_back(corner[v]);
+          for (int v : tetrahedron) all->push_back(corner[v]);
       }
-  indices = std::move(cut);
+  indices = std::move(all);
+  cut_grid = {xdim, ydim, zdim};
 
   if (vbo_tetr) vbo_tetr->Delete();
   vbo_tetr = std::make_unique<VBO::VertexBufferObjectAttrib>("V3C4", GL_DYNAMIC_DRAW);
@@ -171,17 +172,36 @@ void Isosurface::LevelUploaded() {
 }
 
 // The same test as the geometry stage's, on the same floats: a corner
-// counts when its value is above the level.
+// counts when its value is above the level. The list is walked cube by cube
+// as TetrahedeIt laid it out: a cube whose eight corners lie on one side
+// holds no tetrahedron to draw, and most cubes are such.
 void Isosurface::CutTetrahedra() {
   cut_stale = false;
   above.resize(uploaded_values.size());
   for (std::size_t i = 0; i < above.size(); ++i) above[i] = uploaded_values[i] > uploaded_isovalue ? 1 : 0;
   cut.clear();
-  const std::vector<std::uint16_t>& all = *indices;
-  for (std::size_t t = 0; t + 4 <= all.size(); t += 4) {
-    const int corners_above = above[all[t]] + above[all[t + 1]] + above[all[t + 2]] + above[all[t + 3]];
-    if (corners_above != 0 && corners_above != 4) cut.insert(cut.end(), all.begin() + t, all.begin() + t + 4);
-  }
+  const std::size_t ny = static_cast<std::size_t>(cut_grid.y), nz = static_cast<std::size_t>(cut_grid.z);
+  const std::size_t step_x = ny * nz, step_y = nz;
+  const std::uint16_t* cube = indices->data();
+  for (std::size_t x = 1; x + 1 < static_cast<std::size_t>(cut_grid.x); ++x)
+    for (std::size_t y = 1; y + 1 < ny; ++y) {
+      const std::uint8_t* column = above.data() + (x * ny + y) * nz;
+      // The corners above among the cube's four at height z.
+      const auto layer = [&](std::size_t z) {
+        return column[z] + column[z + step_x] + column[z + step_y] + column[z + step_x + step_y];
+      };
+      int lower = layer(1);
+      for (std::size_t z = 1; z + 1 < nz; ++z, cube += 4 * tetrahedra_per_cube) {
+        const int upper = layer(z + 1);
+        const int corners_above = lower + upper;
+        lower = upper;
+        if (corners_above == 0 || corners_above == 8) continue;
+        for (const std::uint16_t* t = cube; t < cube + 4 * tetrahedra_per_cube; t += 4) {
+          const int n = above[t[0]] + above[t[1]] + above[t[2]] + above[t[3]];
+          if (n != 0 && n != 4) cut.insert(cut.end(), t, t + 4);
+        }
+      }
+    }
   if (cut_buffer == 0) glGenBuffers(1, &cut_buffer);
   // Its own target: the element binding belongs to the vertex array state.
   glBindBuffer(GL_COPY_WRITE_BUFFER, cut_buffer);

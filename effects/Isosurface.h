@@ -122,6 +122,7 @@ class Isosurface {
   bool cut_stale = true;
   std::vector<std::uint16_t> cut;
   std::vector<std::uint8_t> above;  // scratch: per grid point, value above the level
+  glm::ivec3 cut_grid{0};  // the grid TetrahedeIt cut, which indices follow
   unsigned int cut_buffer = 0;
   float isovalue = 0.4f;
   glm::vec4 color{0.3f, 0.1f, 0.2f, 1.0f};
