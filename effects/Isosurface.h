@@ -64,7 +64,7 @@ class Isosurface {
   // they are left out on the CPU. The sides are those of the field last
   // uploaded and the level last handed to the program. Render calls it.
   void DrawCut();
-  // Deletes the program and the buffer; later calls do nothing.
+  // Deletes the program and the buffers; later calls do nothing.
   void CleanUp();
 
   float IsoValue() const { return isovalue; }
