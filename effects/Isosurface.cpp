@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <string>
@@ -102,9 +103,9 @@ void Isosurface::ComputeGradients() {
 void Isosurface::TetrahedeIt() {
   // The cubes whose lowest corner lies on an index-0 layer are left out;
   // those reaching the last layers are in.
-  auto cut = std::make_shared<std::vector<std::uint16_t>>();
+  auto all = std::make_shared<std::vector<std::uint16_t>>();
   const auto cubes = [](int n) { return static_cast<std::size_t>(n > 2 ? n - 2 : 0); };
-  cut->reserve(cubes(xdim) * cubes(ydim) * cubes(zdim) * tetrahedra_per_cube * 4);
+  all->reserve(cubes(xdim) * cubes(ydim) * cubes(zdim) * tetrahedra_per_cube * 4);
   for (int x = 1; x < xdim - 1; ++x)
     for (int y = 1; y < ydim - 1; ++y)
       for (int z = 1; z < zdim - 1; ++z) {
@@ -113,19 +114,23 @@ void Isosurface::TetrahedeIt() {
           corner[c] = static_cast<std::uint16_t>(
               getVind(x + corner_offset[c][0], y + corner_offset[c][1], z + corner_offset[c][2]));
         for (const auto& tetrahedron : tetrahedra)
-          for (int v : tetrahedron) cut->push_back(corner[v]);
+          for (int v : tetrahedron) all->push_back(corner[v]);
       }
-  indices = std::move(cut);
+  indices = std::move(all);
+  cut_grid = {xdim, ydim, zdim};
 
   if (vbo_tetr) vbo_tetr->Delete();
   vbo_tetr = std::make_unique<VBO::VertexBufferObjectAttrib>("V3C4", GL_DYNAMIC_DRAW);
   vbo_tetr->SetLabel("isosurface");
   vbo_tetr->BufferMeshData(vertices, indices);
   Utils::GLError::Query("isosurface buffer");
+  uploaded_values.assign(static_cast<std::size_t>(num_points), 0.0f);
+  FieldUploaded();
 
   shader->Link();
   shader->Use();
   shader->SetUniform("isovalue", isovalue);
+  LevelUploaded();
   vbo_tetr->GetAttribLocations(*shader);
   // Left in use, the program would take over the fixed-function drawing of
   // everything loaded after the surface.
@@ -140,6 +145,7 @@ void Isosurface::Update() {
   shader->SetUniform("lightPosition", light_pos);
   shader->SetUniform("incolor", color);
   shader->DontUse();
+  LevelUploaded();
 }
 
 void Isosurface::UploadField() {
@@ -147,6 +153,67 @@ void Isosurface::UploadField() {
   const std::span<const float> all(*vertices);
   vbo_tetr->BufferSomeMeshData(all.subspan(static_cast<std::size_t>(position_floats) * num_points),
                                VBO::VertexLayout::COLOR, 0);
+  FieldUploaded();
+}
+
+// ---------------------------------------------------------------- Cut
+// The buffer's point count stays as TetrahedeIt uploaded it, even when the
+// grid has been generated again since: only that many values are the GL's.
+void Isosurface::FieldUploaded() {
+  const std::size_t n = std::min(uploaded_values.size(), static_cast<std::size_t>(num_points));
+  const float* record = vertices->data() + FieldStart(0);
+  for (std::size_t i = 0; i < n; ++i) uploaded_values[i] = record[field_floats * i + 3];
+  cut_stale = true;
+}
+
+void Isosurface::LevelUploaded() {
+  if (uploaded_isovalue != isovalue) cut_stale = true;
+  uploaded_isovalue = isovalue;
+}
+
+// The same test as the geometry stage's, on the same floats: a corner
+// counts when its value is above the level. The list is walked cube by cube
+// as TetrahedeIt laid it out: a cube whose eight corners lie on one side
+// holds no tetrahedron to draw, and most cubes are such.
+void Isosurface::CutTetrahedra() {
+  cut_stale = false;
+  above.resize(uploaded_values.size());
+  for (std::size_t i = 0; i < above.size(); ++i) above[i] = uploaded_values[i] > uploaded_isovalue ? 1 : 0;
+  cut.clear();
+  const std::size_t ny = static_cast<std::size_t>(cut_grid.y), nz = static_cast<std::size_t>(cut_grid.z);
+  const std::size_t step_x = ny * nz, step_y = nz;
+  const std::uint16_t* cube = indices->data();
+  for (std::size_t x = 1; x + 1 < static_cast<std::size_t>(cut_grid.x); ++x)
+    for (std::size_t y = 1; y + 1 < ny; ++y) {
+      const std::uint8_t* column = above.data() + (x * ny + y) * nz;
+      // The corners above among the cube's four at height z.
+      const auto layer = [&](std::size_t z) {
+        return column[z] + column[z + step_x] + column[z + step_y] + column[z + step_x + step_y];
+      };
+      int lower = layer(1);
+      for (std::size_t z = 1; z + 1 < nz; ++z, cube += 4 * tetrahedra_per_cube) {
+        const int upper = layer(z + 1);
+        const int corners_above = lower + upper;
+        lower = upper;
+        if (corners_above == 0 || corners_above == 8) continue;
+        for (const std::uint16_t* t = cube; t < cube + 4 * tetrahedra_per_cube; t += 4) {
+          const int n = above[t[0]] + above[t[1]] + above[t[2]] + above[t[3]];
+          if (n != 0 && n != 4) cut.insert(cut.end(), t, t + 4);
+        }
+      }
+    }
+  if (cut_buffer == 0) glGenBuffers(1, &cut_buffer);
+  // Its own target: the element binding belongs to the vertex array state.
+  glBindBuffer(GL_COPY_WRITE_BUFFER, cut_buffer);
+  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(cut.size() * sizeof(std::uint16_t)), cut.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
+void Isosurface::DrawCut() {
+  if (!vbo_tetr) return;
+  if (cut_stale) CutTetrahedra();
+  vbo_tetr->RenderWith(GL_LINES_ADJACENCY, cut_buffer, cut.size());
 }
 
 // ---------------------------------------------------------------- Render
@@ -160,7 +227,7 @@ void Isosurface::Render() {
   shader->Use();
     shader->SetUniform("modelview", modelview);
     shader->SetUniform("projection", projection);
-    vbo_tetr->Render(GL_LINES_ADJACENCY);
+    DrawCut();
   shader->DontUse();
 }
 
@@ -169,6 +236,9 @@ void Isosurface::CleanUp() {
   shader.reset();
   if (vbo_tetr) vbo_tetr->Delete();
   vbo_tetr.reset();
+  if (cut_buffer != 0) glDeleteBuffers(1, &cut_buffer);
+  cut_buffer = 0;
+  cut_stale = true;
 }
 
 }  // namespace Effects

@@ -1,7 +1,9 @@
 // A scalar field sampled on a regular grid and drawn as the surface where it
-// equals a level. The CPU only samples the field and its gradients; the grid
-// is cut once into tetrahedra, and a geometry stage turns every tetrahedron
-// into zero, one or two triangles each frame (marching tetrahedra).
+// equals a level. The CPU samples the field and its gradients; the grid is
+// cut once into tetrahedra, and each frame a geometry stage turns every
+// tetrahedron the surface passes through into two triangles, the second
+// degenerate where the case cuts one corner off (marching tetrahedra). Which
+// tetrahedra those are the CPU finds from the corner values.
 //
 // Subclasses fill the field values (SetFieldValue), then call
 // ComputeGradients and, once, TetrahedeIt; afterwards UploadField re-sends
@@ -56,7 +58,13 @@ class Isosurface {
   // Draws the surface with the current fixed-function matrices. Leaves GL
   // blending off.
   void Render();
-  // Deletes the program and the buffer; later calls do nothing.
+  // Draws, with the program already in use, the tetrahedra that the surface
+  // passes through, in the order of Indices(): those with all four corners
+  // on one side of the level give the geometry stage nothing to emit, so
+  // they are left out on the CPU. The sides are those of the field last
+  // uploaded and the level last handed to the program. Render calls it.
+  void DrawCut();
+  // Deletes the program and the buffers; later calls do nothing.
   void CleanUp();
 
   float IsoValue() const { return isovalue; }
@@ -94,6 +102,11 @@ class Isosurface {
   std::size_t FieldStart(int index) const {
     return static_cast<std::size_t>(position_floats) * num_points + static_cast<std::size_t>(field_floats) * index;
   }
+  // Note what the GL now holds: the field as it stands, or the level.
+  void FieldUploaded();
+  void LevelUploaded();
+  // Rebuilds cut from the uploaded field and level and sends it.
+  void CutTetrahedra();
 
   int xdim = 0, ydim = 0, zdim = 0;
   int num_points = 0;
@@ -101,6 +114,16 @@ class Isosurface {
   std::shared_ptr<std::vector<std::uint16_t>> indices = std::make_shared<std::vector<std::uint16_t>>();
   std::unique_ptr<VBO::VertexBufferObjectAttrib> vbo_tetr;
   std::unique_ptr<Utils::ShaderProgram> shader;
+  // The field value of every grid point and the level as the GL has them,
+  // and the tetrahedra cut from them (four indices each), here and in a GL
+  // element buffer (0 until the first draw).
+  std::vector<float> uploaded_values;
+  float uploaded_isovalue = 0.0f;
+  bool cut_stale = true;
+  std::vector<std::uint16_t> cut;
+  std::vector<std::uint8_t> above;  // scratch: per grid point, value above the level
+  glm::ivec3 cut_grid{0};  // the grid TetrahedeIt cut, which indices follow
+  unsigned int cut_buffer = 0;
   float isovalue = 0.4f;
   glm::vec4 color{0.3f, 0.1f, 0.2f, 1.0f};
   glm::vec3 light_pos{1.0f, 1.0f, 1.0f};  // a direction in eye space

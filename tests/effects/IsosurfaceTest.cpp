@@ -9,6 +9,7 @@
 #include <cstring>
 #include <glm/glm.hpp>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "effects/Isosurface.h"
@@ -37,6 +38,12 @@ class TestField : public Isosurface {
     Fill(f);
     TetrahedeIt();
   }
+  // A 3 x 3 x 3 grid of zeros from -1 to 1, at level 0.5: the one cube
+  // whose corners the tests below set.
+  void BuildOneCube() {
+    Build({3, 3, 3}, {-1, -1, -1}, {1, 1, 1}, [](glm::vec3) { return 0.0f; });
+    SetIsoValue(0.5f);
+  }
   template <typename F>
   void Fill(F f) {
     for (int i = 0; i < NumPoints(); ++i) SetFieldValue(i, f(Position(i)));
@@ -50,13 +57,17 @@ struct Emitted {
   glm::vec3 normal;
 };
 
+// Which tetrahedra a capture sends: the whole list, or those the surface
+// passes through, as Render sends them.
+enum class Send { all, cut };
+
 // Draws the surface's buffer once through its own program, relinked to record
 // the stage's output, with nothing rasterised. Identity matrices, so the
 // recorded positions are model positions. (The program must stay current
 // while recording, so the buffer is drawn here rather than through Render,
 // which switches programs.) Returns the triangles' vertices, three per
 // triangle, in the order the stage emitted them.
-std::vector<Emitted> Capture(Isosurface& iso, std::size_t max_triangles = 200000) {
+std::vector<Emitted> Capture(Isosurface& iso, Send send = Send::all, std::size_t max_triangles = 200000) {
   Utils::ShaderProgram& program = *iso.Shader();
   const char* varyings[] = {"gl_Position", "normal"};
   glTransformFeedbackVaryings(program.Program(), 2, varyings, GL_INTERLEAVED_ATTRIBS);
@@ -82,7 +93,10 @@ std::vector<Emitted> Capture(Isosurface& iso, std::size_t max_triangles = 200000
   glEnable(GL_RASTERIZER_DISCARD);
   glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
   glBeginTransformFeedback(GL_TRIANGLES);
-  iso.Buffer()->Render(GL_LINES_ADJACENCY);
+  if (send == Send::all)
+    iso.Buffer()->Render(GL_LINES_ADJACENCY);
+  else
+    iso.DrawCut();
   glEndTransformFeedback();
   glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
   glDisable(GL_RASTERIZER_DISCARD);
@@ -205,8 +219,7 @@ TEST_F(IsosurfaceTest, EveryTetrahedronIsCutOnItsCaseEdgesAtTheInterpolatedLevel
   // be, tetrahedron after tetrahedron, the strip through the case's edges
   // at alpha p(a) + (1 - alpha) p(b).
   TestField field;
-  field.Build({3, 3, 3}, {-1, -1, -1}, {1, 1, 1}, [](glm::vec3) { return 0.0f; });
-  field.SetIsoValue(0.5f);
+  field.BuildOneCube();
   std::mt19937 random(11);
   std::uniform_real_distribution<float> value(0.0f, 1.0f);
   std::array<int, 16> seen{};
@@ -256,8 +269,7 @@ TEST_F(IsosurfaceTest, EveryTetrahedronIsCutOnItsCaseEdgesAtTheInterpolatedLevel
 TEST_F(IsosurfaceTest, ComplementaryCasesEmitTheSameEdgesInTheSameOrder) {
   // f and 1 - f at level 0.5 give codes c and 15 - c with the same alphas.
   TestField field;
-  field.Build({3, 3, 3}, {-1, -1, -1}, {1, 1, 1}, [](glm::vec3) { return 0.0f; });
-  field.SetIsoValue(0.5f);
+  field.BuildOneCube();
   const float values[8] = {0.9f, 0.2f, 0.7f, 0.1f, 0.3f, 0.8f, 0.05f, 0.6f};
   std::vector<Emitted> out[2];
   for (int flip = 0; flip < 2; ++flip) {
@@ -272,6 +284,53 @@ TEST_F(IsosurfaceTest, ComplementaryCasesEmitTheSameEdgesInTheSameOrder) {
   for (std::size_t v = 0; v < out[0].size(); ++v)
     for (int a = 0; a < 3; ++a) EXPECT_NEAR(out[0][v].position[a], out[1][v].position[a], 1e-6) << v;
   field.CleanUp();
+}
+
+// Bit for bit, vertex after vertex: leaving out the tetrahedra with nothing
+// to emit must leave every other one where it was in the sequence.
+void ExpectSameEmission(const std::vector<Emitted>& all, const std::vector<Emitted>& cut, const std::string& what) {
+  ASSERT_EQ(cut.size(), all.size()) << what;
+  for (std::size_t v = 0; v < all.size(); ++v)
+    ASSERT_EQ(std::memcmp(&cut[v], &all[v], sizeof(Emitted)), 0) << what << ", vertex " << v;
+}
+
+TEST_F(IsosurfaceTest, CutEmitsWhatTheWholeListEmitsWithCornersExactlyAtTheLevel) {
+  // Corner values 0.25, 0.5 and 0.75 at level 0.5: a corner at the level
+  // counts as below it, on the CPU as in the stage.
+  TestField field;
+  field.BuildOneCube();
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> step(1, 3);
+  int at_level_cut = 0;
+  for (int round = 0; round < 40; ++round) {
+    for (int c = 0; c < 8; ++c)
+      field.SetFieldValue(field.getVind(corner[c][0], corner[c][1], corner[c][2]), 0.25f * step(random));
+    field.UploadField();
+    const std::vector<Emitted> all = Capture(field, Send::all);
+    ExpectSameEmission(all, Capture(field, Send::cut), "round " + std::to_string(round));
+    at_level_cut += !all.empty();
+  }
+  EXPECT_GT(at_level_cut, 10) << "most rounds should cut something";
+  field.CleanUp();
+}
+
+TEST_F(IsosurfaceTest, CutFollowsEveryUploadOfTheFieldAndTheLevel) {
+  // The show's blobs at levels from the floor to well above the pulse; every
+  // other level comes with an update of the field, the rest alone (the
+  // capture hands it to the program).
+  Metaballs balls(0);
+  balls.Load("");
+  const float levels[] = {0.15f, 0.4f, 0.4f, 1.5f, 0.15f, 0.8f, 0.3f, 0.2f};
+  std::int64_t time = 0;
+  for (std::size_t i = 0; i < std::size(levels); ++i) {
+    balls.SetIsoValue(levels[i]);
+    if (i % 2 == 0) balls.Update("egg", 0, time += 400);
+    const std::string what = "level " + std::to_string(levels[i]) + ", time " + std::to_string(time);
+    const std::vector<Emitted> all = Capture(balls, Send::all);
+    ASSERT_FALSE(all.empty()) << what;
+    ExpectSameEmission(all, Capture(balls, Send::cut), what);
+  }
+  balls.CleanUp();
 }
 
 TEST_F(IsosurfaceTest, SingleBallIsASphereOfRadiusRootHalfWithOutwardNormals) {

@@ -18,9 +18,16 @@ void VertexBufferObjectAttrib::GetAttribLocations(const Utils::ShaderProgram& sh
   }
 }
 
-void VertexBufferObjectAttrib::Render(GLenum mode) {
+void VertexBufferObjectAttrib::Render(GLenum mode) { Draw(mode, 0, UploadedIndexCount()); }
+
+void VertexBufferObjectAttrib::RenderWith(GLenum mode, GLuint element_buffer, std::size_t count) {
+  Draw(mode, element_buffer, count);
+}
+
+void VertexBufferObjectAttrib::Draw(GLenum mode, GLuint element_buffer, std::size_t count) {
   if (!IsUsable()) return;
   BindBuffers();
+  if (element_buffer != 0) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, element_buffer);
   Utils::GLError::Query("6");
   const std::int32_t slots = layout->GetNumPossibleAttribs();
   for (std::int32_t i = 0; i < slots; ++i) {
@@ -38,7 +45,7 @@ void VertexBufferObjectAttrib::Render(GLenum mode) {
     }
   }
   Utils::GLError::Query("9");
-  glDrawElements(mode, static_cast<GLsizei>(UploadedIndexCount()), GL_UNSIGNED_SHORT, nullptr);
+  glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
   Utils::GLError::Query("10");
 
   ReleaseBuffers();

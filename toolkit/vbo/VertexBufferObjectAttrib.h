@@ -21,6 +21,14 @@ class VertexBufferObjectAttrib : public VertexBufferObjectSep {
   // A slot the program lacks has location -1: the GL flags the enable and
   // pointer calls as errors (cleared by the polls) and drawing goes on.
   void Render(GLenum mode) override;
+  // Draws the first count 16-bit indices of another element buffer over this
+  // object's vertices, as Render draws its own: for a caller that draws a
+  // changing part of a fixed mesh without re-sending the whole index list.
+  void RenderWith(GLenum mode, GLuint element_buffer, std::size_t count);
+
+ private:
+  // element_buffer 0: the object's own.
+  void Draw(GLenum mode, GLuint element_buffer, std::size_t count);
 };
 
 }  // namespace VBO
