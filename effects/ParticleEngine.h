@@ -67,10 +67,11 @@ class ParticleEngine : public Actor {
   // Draws every particle in the current model-view as additive sprites,
   // depth-tested (when the caller has depth testing on) but never writing
   // depth. Sprites that cannot change a pixel are left out (see
-  // DrawnParticles), so the picture is the one of drawing them all. Blending, blend factors, depth mask, texture environment and
-  // coordinate replacement go back through the state saving, one saved value
-  // per kind; the point size and point parameters stay as set, point sprites
-  // are off and no texture is bound afterwards.
+  // DrawnParticles), so the picture is the one of drawing them all.
+  // Blending, blend factors, depth mask, texture environment and coordinate
+  // replacement go back through the state saving, one saved value per kind;
+  // the point size and point parameters stay as set, point sprites are off
+  // and no texture is bound afterwards.
   void Render() override;
   // Deletes the buffer and the particle texture, also a texture that was
   // handed in and is shared: this runs only when the show ends. Later calls
