@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -26,6 +29,45 @@ int CheckedCount(int num_particles) {
                                 std::to_string(num_particles));
   return num_particles;
 }
+
+// What drawing one more sprite can change under the GL state in force, with
+// the additive blending Render sets up (colour times alpha added to what is
+// there) and depth writes off.
+struct SpriteEffect {
+  bool plain_sum = false;    // the sum is the clamped one and fixed-function: the same vertex adds the same
+  bool vertex_alpha = false; // the vertex's alpha weighs its colour: a sprite of alpha 0 adds nothing
+  bool no_colour = false;    // nothing to draw into and no stencil test: no sprite shows
+  int copies = 0;            // identical sprites past this many add nothing; 0: no such bound
+};
+
+SpriteEffect EffectOfSprites() {
+  SpriteEffect effect;
+  GLint rgb = 0, alpha = 0, clamped = GL_FALSE, program = 0;
+  glGetIntegerv(GL_BLEND_EQUATION_RGB, &rgb);
+  glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &alpha);
+  glGetIntegerv(GL_CLAMP_VERTEX_COLOR, &clamped);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  effect.plain_sum = rgb == GL_FUNC_ADD && alpha == GL_FUNC_ADD && clamped == GL_TRUE &&
+                     !glIsEnabled(GL_COLOR_LOGIC_OP) && program == 0;
+  if (!effect.plain_sum) return effect;
+  // Lit, a sprite's colour and alpha come from the material, not the vertex
+  // (the disc is drawn lit for a frame after the depth view).
+  effect.vertex_alpha = !glIsEnabled(GL_LIGHTING);
+  GLint bits = 0;
+  for (GLenum channel : {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS}) {
+    GLint b = 0;
+    glGetIntegerv(channel, &b);
+    bits = std::max(bits, b);
+  }
+  effect.no_colour = bits == 0 && !glIsEnabled(GL_STENCIL_TEST);
+  // Wider or floating channels, or an sRGB encoding between blend and
+  // store, do not saturate after so many whole steps.
+  if (bits >= 1 && bits <= 8 && !glIsEnabled(GL_FRAMEBUFFER_SRGB)) effect.copies = (1 << bits) - 1;
+  return effect;
+}
+
+bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const glm::vec4& a, const glm::vec4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
@@ -144,7 +186,8 @@ void ParticleEngine::Render() {
   if (Utils::StoreState::PushTexCoordReplaceMode() != GL_TRUE) glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
   if (Utils::StoreState::PushTexEnvMode() != GL_MODULATE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
-  vbo->Render(GL_POINTS);
+  ListDrawnParticles();
+  vbo->RenderRecords(GL_POINTS, drawn);
 
   if (particle_tex) particle_tex->Unbind();
   glDisable(GL_POINT_SPRITE);
@@ -154,6 +197,41 @@ void ParticleEngine::Render() {
   Utils::StoreState::PopTexEnvMode();
   Utils::StoreState::PopTexCoordReplaceMode();
   glPopMatrix();
+}
+
+void ParticleEngine::ListDrawnParticles() {
+  const std::vector<VBO::VertexVC>& vertices = *particles;
+  const auto count = static_cast<GLuint>(std::min(vertices.size(), particledata.size()));
+  drawn.clear();
+  drawn.reserve(vertices.size());
+  const SpriteEffect effect = EffectOfSprites();
+  if (effect.no_colour) return;
+  if (!effect.plain_sum) {
+    for (GLuint i = 0; i < count; ++i) drawn.push_back(i);
+    return;
+  }
+  // Particles resting at their starting vertex are the ones that coincide
+  // (the same start for many, reached again by every rejuvenation); a few
+  // distinct starts are counted, the others are drawn as they come.
+  struct Stack {
+    const VBO::VertexVC* vertex;
+    int drawn;
+  };
+  std::array<Stack, 4> stacks{};
+  std::size_t num_stacks = 0;
+  for (GLuint i = 0; i < count; ++i) {
+    const VBO::VertexVC& v = vertices[i];
+    if (effect.vertex_alpha && v.Color.a <= 0.0f) continue;
+    const ParticleData& data = particledata[i];
+    if (effect.copies > 0 && SameBits(v.Position, data.InitPosition()) && SameBits(v.Color, data.InitColor())) {
+      Stack* stack = nullptr;
+      for (std::size_t k = 0; k < num_stacks && !stack; ++k)
+        if (std::memcmp(stacks[k].vertex, &v, sizeof v) == 0) stack = &stacks[k];
+      if (!stack && num_stacks < stacks.size()) stack = &(stacks[num_stacks++] = Stack{&v, 0});
+      if (stack && ++stack->drawn > effect.copies) continue;
+    }
+    drawn.push_back(i);
+  }
 }
 
 void ParticleEngine::CleanUp() {

@@ -66,10 +66,12 @@ class ParticleEngine : public Actor {
   void Update(const std::string& scene, std::int32_t cue, std::int64_t time) override;
   // Draws every particle in the current model-view as additive sprites,
   // depth-tested (when the caller has depth testing on) but never writing
-  // depth. Blending, blend factors, depth mask, texture environment and
-  // coordinate replacement go back through the state saving, one saved value
-  // per kind; the point size and point parameters stay as set, point sprites
-  // are off and no texture is bound afterwards.
+  // depth. Sprites that cannot change a pixel are left out (see
+  // DrawnParticles), so the picture is the one of drawing them all.
+  // Blending, blend factors, depth mask, texture environment and coordinate
+  // replacement go back through the state saving, one saved value per kind;
+  // the point size and point parameters stay as set, point sprites are off
+  // and no texture is bound afterwards.
   void Render() override;
   // Deletes the buffer and the particle texture, also a texture that was
   // handed in and is shared: this runs only when the show ends. Later calls
@@ -101,6 +103,17 @@ class ParticleEngine : public Actor {
   const VBO::VertexBufferObjectILVC* Buffer() const { return vbo.get(); }
   const std::shared_ptr<Utils::Texture>& ParticleTexture() const { return particle_tex; }
   const ActorTimer& Timer() const { return timer; }
+  // The particles the last Render drew, in order. Left out: those whose
+  // alpha is 0 or less, as the blending adds their colour times 0 (unless
+  // lighting gives the sprites the material's colour instead); and,
+  // on a target of whole-number channels of at most 8 bits, every copy of a
+  // sprite at its starting vertex past the 2^bits - 1 identical ones before
+  // it, as each copy adds the same whole step to every channel and the sum
+  // saturates by then (half of a disc's particles may sit at its centre).
+  // None when there is no colour to draw into. All of them when the blend
+  // equation, colour clamping, a logic operation or a shader program make
+  // the sum another.
+  const std::vector<GLuint>& DrawnParticles() const { return drawn; }
 
  protected:
   // from + u x (to - from) for a fresh draw u, in double, cut to float.
@@ -154,6 +167,10 @@ class ParticleEngine : public Actor {
   static constexpr float default_point_size = 10.0f;
 
   void Init();
+  // Fills `drawn` for the GL state in force.
+  void ListDrawnParticles();
+
+  std::vector<GLuint> drawn;
 
   Uniform r;
 };

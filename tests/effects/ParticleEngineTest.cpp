@@ -325,3 +325,80 @@ TEST_F(ParticlePixelsTest, RenderPutsBackTheStateItChanged) {
 }
 
 }  // namespace
+
+// Sprites that cannot change a pixel are left out of the draw, and only
+// those: 600 copies of one faint sprite (each adds 1 of 255 where it lies) at
+// a, 200 at b, and two faded ones (alpha 0 and below) at c. Every pixel must
+// be what drawing all 802 gives, under each blending and lighting.
+TEST_F(ParticlePixelsTest, SpritesThatChangeNoPixelAreLeftOutAndOnlyThose) {
+  constexpr float half = 1.0f;
+  const glm::vec4 faint(1.2f / 255, 1.2f / 255, 1.2f / 255, 1.0f);
+  const glm::vec3 a(-0.5f, 0, 0), b(0.5f, 0, 0), c(0, 0, 0.5f), still(0);
+  TestEngine engine(802, TestSupport::WhiteTexture());
+  engine.SetColor(faint);
+  engine.SetLocation(a);
+  engine.SetDirection(still);
+  engine.Load("");  // all at their start: as the never-living particles stay
+  for (int i = 600; i < 800; ++i) engine.CreateParticle(i, b, still, faint, false, false, false, false);
+  engine.CreateParticle(800, c, still, {1, 1, 1, 0}, false, false, false, false);
+  engine.CreateParticle(801, c, still, {1, 1, 1, -0.2f}, false, false, false, false);
+  engine.Update("test", 0, 0);  // sends them; without ageing or dimming nobody moves
+
+  struct Case {
+    const char* what;
+    GLenum equation;
+    bool lit;
+    float clear;
+    int at_a, at_b, at_c;  // -1: lit, any value above 0
+    std::size_t drawn;
+  };
+  const Case cases[] = {
+      {"summed: a saturates, b counts its copies, the faded add nothing", GL_FUNC_ADD, false, 0, 255, 200, 0, 455},
+      // Sprite minus target, clamped at 0: over white, an even number of
+      // copies ends at 1, an odd number at 0; the faded ones clear it.
+      {"sprite minus target: every copy counts", GL_FUNC_SUBTRACT, false, 1, 1, 1, 0, 802},
+      // Lit, the material gives every sprite its colour and alpha, the
+      // faded ones too (the disc after the depth view).
+      {"lit: the faded ones show", GL_FUNC_ADD, true, 0, 255, 255, -1, 457},
+  };
+  TestSupport::LoadTopDownView(half);
+  for (const Case& k : cases) {
+    glBlendEquation(k.equation);
+    if (k.lit) glEnable(GL_LIGHTING);
+    glClearColor(k.clear, k.clear, k.clear, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    engine.Render();
+    glDisable(GL_LIGHTING);
+    glBlendEquation(GL_FUNC_ADD);
+    const auto pixel = [&](const glm::vec3& p) {
+      const glm::ivec2 w = TestSupport::TopDownPixel(half, p.x, p.z);
+      return int(TestSupport::GLTest::ReadPixel(w.x, w.y)[0]);
+    };
+    EXPECT_EQ(pixel(a), k.at_a) << k.what;
+    EXPECT_EQ(pixel(b), k.at_b) << k.what;
+    if (k.at_c < 0)
+      EXPECT_GT(pixel(c), 0) << k.what;
+    else
+      EXPECT_EQ(pixel(c), k.at_c) << k.what;
+    EXPECT_EQ(engine.DrawnParticles().size(), k.drawn) << k.what;
+  }
+
+  // A target with depth only, as the depth view's: no sprite has anything to
+  // change (depth writes are off), so none is drawn.
+  GLuint fbo = 0, depth = 0;
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1280, 720);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+  engine.Render();
+  EXPECT_TRUE(engine.DrawnParticles().empty());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}

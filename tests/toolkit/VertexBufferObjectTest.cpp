@@ -355,6 +355,43 @@ TEST_F(VertexBufferObjectDraw, ColouredPointsWithIndicesOrInRecordOrder) {
   unindexed.Delete();
 }
 
+// A list of records draws those and no others, whether the object draws by
+// its own indices or in record order; the list stands in for both.
+TEST_F(VertexBufferObjectDraw, ListedRecordsDrawOnlyThoseRecords) {
+  VBO::VertexBufferObjectILVC indexed(GL_STATIC_DRAW, true);
+  indexed.BufferMeshData(RecordQuads<VBO::VertexVC>([](VBO::VertexVC& r, const Quad& q) { r.Color = q.colour; }),
+                         QuadIndices());
+  VBO::VertexBufferObjectILVC unindexed(GL_DYNAMIC_DRAW, false);
+  unindexed.BufferMeshData(UnindexedColourQuads(), nullptr);
+  struct Case {
+    const char* what;
+    VBO::VertexBufferObjectILVC& object;
+    std::vector<GLuint> records;  // quads 0 and 2
+  };
+  const Case cases[] = {{"indexed object", indexed, {0, 1, 2, 0, 2, 3, 8, 9, 10, 8, 10, 11}},
+                        {"object drawn in record order", unindexed, {0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 16, 17}}};
+  for (const Case& c : cases) {
+    Clear();
+    c.object.RenderRecords(GL_TRIANGLES, c.records);
+    ExpectNothingLeftEnabled(c.what);
+    ExpectPixel(quads[0].pixel_x, mid_y, {255, 0, 0}, c.what);
+    ExpectPixel(quads[1].pixel_x, mid_y, {0, 0, 0}, std::string(c.what) + ": not listed");
+    ExpectPixel(quads[2].pixel_x, mid_y, {0, 0, 255}, c.what);
+
+    Clear();
+    c.object.RenderRecords(GL_TRIANGLES, {});
+    ExpectPixel(quads[0].pixel_x, mid_y, {0, 0, 0}, std::string(c.what) + ": empty list");
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+  // Record 18 is one past the unindexed object's last.
+  const std::vector<GLuint> past{0, 1, 18};
+  EXPECT_THROW(unindexed.RenderRecords(GL_TRIANGLES, past), std::out_of_range);
+  ExpectNothingLeftEnabled("refused list");
+  indexed.Delete();
+  unindexed.Delete();
+}
+
 // The interleaved buffers share one rule whatever their record: an upload with
 // indices draws by them (an object made without indices gets its index buffer
 // then), an upload without draws the records as they lie. The particle clouds

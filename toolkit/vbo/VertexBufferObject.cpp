@@ -1,5 +1,6 @@
 #include "toolkit/vbo/VertexBufferObject.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "toolkit/InputError.h"
@@ -151,6 +152,23 @@ void VertexBufferObject::RenderInterleaved(GLenum mode, std::span<const ClientAr
   BindBuffers();
   EnableClientArrays(arrays, stride);
   DrawArraysOrElements(mode, vertex_bytes / stride);
+  ReleaseBuffers();
+  DisableClientArrays(arrays);
+}
+
+void VertexBufferObject::RenderInterleavedRecords(GLenum mode, std::span<const ClientArray> arrays, GLsizei stride,
+                                                  std::span<const GLuint> records) {
+  if (!IsUsable() || records.empty()) return;
+  const std::size_t held = vertex_bytes / static_cast<std::size_t>(stride);
+  const GLuint last = *std::max_element(records.begin(), records.end());
+  if (last >= held)
+    throw std::out_of_range("drawing record " + std::to_string(last) + " of " + std::to_string(held) +
+                            " records in the buffer");
+  BindBuffers();
+  // The list is read from client memory: no index buffer may be bound.
+  if (use_indices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  EnableClientArrays(arrays, stride);
+  glDrawElements(mode, static_cast<GLsizei>(records.size()), GL_UNSIGNED_INT, records.data());
   ReleaseBuffers();
   DisableClientArrays(arrays);
 }

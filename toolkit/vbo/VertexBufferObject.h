@@ -105,6 +105,10 @@ class VertexBufferObject {
   // The interleaved draw: binds, enables and points the arrays at records
   // of stride bytes, draws, releases and disables them again.
   void RenderInterleaved(GLenum mode, std::span<const ClientArray> arrays, GLsizei stride);
+  // The same for the listed records only, taken from client memory as
+  // indices; throws std::out_of_range for a record past the uploaded data.
+  void RenderInterleavedRecords(GLenum mode, std::span<const ClientArray> arrays, GLsizei stride,
+                                std::span<const GLuint> records);
   // The interleaved loaders' shared steps. False for a missing file, which
   // leaves the object as it was; otherwise keeps the corners' position
   // numbers as indices and switches indexed drawing on.

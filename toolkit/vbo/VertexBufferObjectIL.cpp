@@ -75,6 +75,11 @@ void VertexBufferObjectIL<Record>::Render(GLenum mode) {
 }
 
 template <class Record>
+void VertexBufferObjectIL<Record>::RenderRecords(GLenum mode, std::span<const GLuint> records) {
+  RenderInterleavedRecords(mode, Interleaved<Record>::arrays, Record::Stride(), records);
+}
+
+template <class Record>
 void VertexBufferObjectIL<Record>::LoadFromFile(const std::string& fn, bool buffernow) {
   constexpr std::optional<MeshFile::Options> file_form = Interleaved<Record>::file_form;
   if constexpr (file_form.has_value()) {

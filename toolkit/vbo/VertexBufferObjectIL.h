@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class VertexBufferObjectIL : public VertexBufferObject {
   // outside it throws std::out_of_range.
   void BufferSomeMeshData(std::int32_t start, std::int32_t length);
   void Render(GLenum mode) override;
+  // Draws only the listed records, in the list's order (an empty list draws
+  // nothing); the object's own indices, if any, are not used. A record
+  // outside what the GL holds throws std::out_of_range.
+  void RenderRecords(GLenum mode, std::span<const GLuint> records);
   // The mesh records: one per position read before the first face, with unit
   // normals; where several corners name a position, the last one wins.
   // Switches indexed drawing on. A missing file leaves the object as it was;
