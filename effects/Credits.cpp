@@ -165,13 +165,38 @@ void Credits::DrawBackdropAndZombie() const {
   glLoadIdentity();
   glTranslatef(pixel_centre, pixel_centre, 0.0f);
 
-  glColor4f(0.0f, 0.0f, 0.0f, 1.0f);  // no texture bound: plain black
-  glBegin(GL_QUADS);
-    glVertex3f(-w / 2, -h / 2, backdrop_z);
-    glVertex3f(w / 2, -h / 2, backdrop_z);
-    glVertex3f(w / 2, h / 2, backdrop_z);
-    glVertex3f(-w / 2, h / 2, backdrop_z);
-  glEnd();
+  // The backdrop: opaque black over the frame. Blended source alpha over
+  // one minus source alpha at alpha 1, it leaves exactly (0, 0, 0, 1)
+  // whatever was there; where one unit of the frame is one pixel the quad
+  // covers the viewport, and a clear of the viewport writes the same at a
+  // fraction of a full-screen quad's cost on a software GL.
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (viewport[2] == static_cast<GLint>(w) && viewport[3] == static_cast<GLint>(h)) {
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    GLint box[4] = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    if (glIsEnabled(GL_SCISSOR_TEST)) {  // within the caller's box too
+      GLint scissor[4] = {0, 0, 0, 0};
+      glGetIntegerv(GL_SCISSOR_BOX, scissor);
+      const GLint x0 = std::max(box[0], scissor[0]), y0 = std::max(box[1], scissor[1]);
+      const GLint x1 = std::min(box[0] + box[2], scissor[0] + scissor[2]);
+      const GLint y1 = std::min(box[1] + box[3], scissor[1] + scissor[3]);
+      box[0] = x0, box[1] = y0, box[2] = std::max(0, x1 - x0), box[3] = std::max(0, y1 - y0);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box[0], box[1], box[2], box[3]);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
+  } else {
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);  // no texture bound: plain black
+    glBegin(GL_QUADS);
+      glVertex3f(-w / 2, -h / 2, backdrop_z);
+      glVertex3f(w / 2, -h / 2, backdrop_z);
+      glVertex3f(w / 2, h / 2, backdrop_z);
+      glVertex3f(-w / 2, h / 2, backdrop_z);
+    glEnd();
+  }
 
   glColor4f(0.0f, 0.0f, 0.0f, 0.8f);  // GL_REPLACE: the picture's own colours and alpha
   zombie->Bind();
