@@ -20,7 +20,12 @@ namespace {
 
 // A picture close to the screen's (the show's hard edges and glows suffer
 // first), encoded fast enough to keep up with the renderer on two cores.
-constexpr const char* x264_preset = "veryfast";
+// The encoder shares the cores with the show's software rendering, so its
+// CPU time is the video's pace: "ultrafast" takes a third of "veryfast"'s
+// (3 against 10 ms a 720p frame of the show) and, at the same quality
+// setting, comes closer to the rendered pictures (45 to 47 dB against 41
+// to 42), for files 2 to 3 times as large.
+constexpr const char* x264_preset = "ultrafast";
 constexpr const char* x264_quality = "18";  // x264's constant rate factor: lower is better
 constexpr std::int64_t audio_bit_rate = 192000;
 constexpr int key_frame_seconds = 2;  // a player can seek to any two-second step
