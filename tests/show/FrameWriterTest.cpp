@@ -3,12 +3,14 @@
 // opaque), also while reads and writes overlap and when the size changes; a
 // full disk is reported with the file's name and stops the writing. A sink
 // (the video's encoder) that takes any pixel order gets every frame in
-// order, blue first as the GL keeps it, each exactly its back buffer.
+// order, blue first as the GL keeps it, each exactly its back buffer, and
+// the writes wait for a slow sink once the queue is full.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -160,20 +162,26 @@ Picture AsRgbaTopFirst(const FrameWriter::Frame& frame) {
 TEST_F(FrameWriterTest, ASinkOfAnyOrderGetsEveryFrameInOrderBlueFirstAsItsBackBuffer) {
   std::vector<std::int64_t> indices;
   std::vector<Picture> got, expected;
+  constexpr int queued = 3;
+  std::atomic<int> writes_returned{0};
   {
-    // A slow sink: the frames pile up to the queue's bound and the writes wait.
+    // A slow sink: the frames pile up to the queue's bound and the writes
+    // wait. When the sink starts frame k, frames k + 1 to k + 3 may wait for
+    // it, the next is in the pixel buffer, and the write after it waits.
     FrameWriter writer(
         [&](FrameWriter::Frame& frame, std::string&) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(15));
+          EXPECT_LE(writes_returned.load(), frame.index + queued + 2) << "frame " << frame.index << ": no bound";
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
           indices.push_back(frame.index);
           EXPECT_EQ(frame.order, Platform::PixelOrder::bgra) << "frame " << frame.index;
           got.push_back(AsRgbaTopFirst(frame));
           return true;
         },
-        {.writers = 1, .queued = 3, .any_order = true});
+        {.writers = 1, .queued = queued, .any_order = true});
     for (int frame = 0; frame < 9; ++frame) {
       expected.push_back(DrawAndRead(frame + 1, 1280, 720));
       ASSERT_TRUE(writer.Write(frame, 1280, 720));
+      ++writes_returned;
     }
     EXPECT_TRUE(writer.Finish());
   }
