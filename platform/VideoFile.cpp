@@ -20,7 +20,12 @@ namespace {
 
 // A picture close to the screen's (the show's hard edges and glows suffer
 // first), encoded fast enough to keep up with the renderer on two cores.
-constexpr const char* x264_preset = "veryfast";
+// The encoder shares the cores with the show's software rendering, so its
+// CPU time is the video's pace: "ultrafast" takes a third of "veryfast"'s
+// (3 against 10 ms a 720p frame of the show) and, at the same quality
+// setting, comes closer to the rendered pictures (45 to 47 dB against 41
+// to 42), for files 2 to 3 times as large.
+constexpr const char* x264_preset = "ultrafast";
 constexpr const char* x264_quality = "18";  // x264's constant rate factor: lower is better
 constexpr std::int64_t audio_bit_rate = 192000;
 constexpr int key_frame_seconds = 2;  // a player can seek to any two-second step
@@ -40,7 +45,8 @@ struct VideoFile::Codecs {
   AVStream* video_stream = nullptr;
   AVStream* audio_stream = nullptr;
   SwsContext* scaler = nullptr;
-  int scaled_width = 0, scaled_height = 0;  // the source size the scaler was made for
+  int scaled_width = 0, scaled_height = 0;  // the source size and order the scaler was made for
+  AVPixelFormat scaled_format = AV_PIX_FMT_NONE;
   AVFrame* picture = nullptr;
   AVFrame* sound = nullptr;
   AVPacket* packet = nullptr;
@@ -195,11 +201,12 @@ void VideoFile::Discard() {
   part.Discard();
 }
 
-bool VideoFile::AddFrame(const std::uint8_t* rgba, int width, int height, std::int64_t number) {
+bool VideoFile::AddFrame(const std::uint8_t* pixels, int width, int height, std::int64_t number, PixelOrder order) {
   if (!error.empty() || is_closed) return false;
   Codecs& c = *codecs;
-  if (!c.scaler || width != c.scaled_width || height != c.scaled_height) {
-    c.scaler = sws_getCachedContext(c.scaler, width, height, AV_PIX_FMT_RGBA, settings.width, settings.height,
+  const AVPixelFormat format = order == PixelOrder::bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA;
+  if (!c.scaler || width != c.scaled_width || height != c.scaled_height || format != c.scaled_format) {
+    c.scaler = sws_getCachedContext(c.scaler, width, height, format, settings.width, settings.height,
                                     AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!c.scaler) return Fail("cannot convert a picture of " + std::to_string(width) + " x " + std::to_string(height));
     // Full-range RGB in, BT.709 at video range out, as the stream is tagged.
@@ -207,12 +214,13 @@ bool VideoFile::AddFrame(const std::uint8_t* rgba, int width, int height, std::i
     sws_setColorspaceDetails(c.scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     c.scaled_width = width;
     c.scaled_height = height;
+    c.scaled_format = format;
   }
   int rc = av_frame_make_writable(c.picture);
   if (rc < 0) return Fail(rc);
   // Rows bottom first: start at the top row and step back through memory.
   const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(width) * 4;
-  const std::uint8_t* top[1] = {rgba + row * (height - 1)};
+  const std::uint8_t* top[1] = {pixels + row * (height - 1)};
   const int stride[1] = {-static_cast<int>(row)};
   sws_scale(c.scaler, top, stride, 0, height, c.picture->data, c.picture->linesize);
   c.picture->pts = number;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/PartFile.h"
+#include "platform/PixelOrder.h"
 
 namespace Platform {
 
@@ -36,10 +37,12 @@ class VideoFile {
   VideoFile(const VideoFile&) = delete;
   VideoFile& operator=(const VideoFile&) = delete;
 
-  // Encodes picture `number` (0 is the first, at time 0): RGBA pixels,
-  // rows bottom first, tightly packed. Any size is scaled to the video's.
-  // False once the file could not be written (see Error).
-  bool AddFrame(const std::uint8_t* rgba, int width, int height, std::int64_t number);
+  // Encodes picture `number` (0 is the first, at time 0): 4 bytes a pixel in
+  // `order`, rows bottom first, tightly packed. Any size is scaled to the
+  // video's. Either order gives the same picture. False once the file could
+  // not be written (see Error).
+  bool AddFrame(const std::uint8_t* pixels, int width, int height, std::int64_t number,
+                PixelOrder order = PixelOrder::rgba);
   // Encodes interleaved samples that continue the sound (`frames` samples
   // per channel). False once the file could not be written.
   bool AddSamples(const std::int16_t* samples, std::size_t frames);

@@ -21,9 +21,14 @@ constexpr int png_compression_level = 1;
 FrameWriter::FrameWriter(std::string folder_, int writers_)
     : folder(std::move(folder_)),
       sink([this](Frame& frame, std::string& why) { return WritePng(frame, why); }),
-      writer_count(std::max(1, writers_)) {}
+      writer_count(std::max(1, writers_)),
+      max_queued(static_cast<std::size_t>(writer_count)) {}
 
-FrameWriter::FrameWriter(Sink sink_, int writers_) : sink(std::move(sink_)), writer_count(std::max(1, writers_)) {}
+FrameWriter::FrameWriter(Sink sink_, const SinkSettings& settings)
+    : sink(std::move(sink_)),
+      writer_count(std::max(1, settings.writers)),
+      max_queued(static_cast<std::size_t>(std::max(1, settings.queued))),
+      read_order(settings.any_order ? Platform::PixelOrder::bgra : Platform::PixelOrder::rgba) {}
 
 FrameWriter::~FrameWriter() { Finish(); }
 
@@ -53,7 +58,8 @@ bool FrameWriter::Write(std::int64_t frame, int width, int height) {
   }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glReadPixels(0, 0, width, height, read_order == Platform::PixelOrder::bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
   // Every other read of the show goes to client memory.
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 
@@ -61,6 +67,7 @@ bool FrameWriter::Write(std::int64_t frame, int width, int height) {
   pending.index = frame;
   pending.width = width;
   pending.height = height;
+  pending.order = read_order;
   has_pending = true;
   next_pbo ^= 1;
   return !failed;
@@ -114,8 +121,8 @@ void FrameWriter::HandOverPending() {
 
 void FrameWriter::Enqueue(Job job) {
   std::unique_lock lock(mutex);
-  // Room for one frame per writer waiting behind the ones being written.
-  room_ready.wait(lock, [this] { return queue.size() < static_cast<std::size_t>(writer_count) || failed; });
+  // Room for a few frames waiting behind the ones being written.
+  room_ready.wait(lock, [this] { return queue.size() < max_queued || failed; });
   if (failed) return;
   queue.push_back(std::move(job));
   work_ready.notify_one();

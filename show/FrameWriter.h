@@ -6,8 +6,10 @@
 // the GL is not waited for, and hands the frame of the previous Write to a
 // small pool of writer threads that compress (PNG at a fast level) and write
 // while the show renders on. At most a few frames wait for them; a Write
-// beyond that waits for a writer to finish one. With one writer the sink
-// gets the frames in the order they were written.
+// beyond that waits for a writer to finish one (memory stays bounded and the
+// show slows to the writers' pace). With one writer the sink gets the frames
+// in the order they were written. A sink may take the pixels in the order
+// the GL reads fastest, so the drawing thread spends no time reordering them.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -22,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PixelOrder.h"
+
 namespace StarterKit {
 
 class FrameWriter {
@@ -31,7 +35,18 @@ class FrameWriter {
   struct Frame {
     std::int64_t index = 0;  // the update's
     int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;  // RGBA, bottom row first, as read
+    Platform::PixelOrder order = Platform::PixelOrder::rgba;
+    std::vector<std::uint8_t> pixels;  // 4 bytes a pixel in `order`, bottom row first, as read
+  };
+  struct SinkSettings {
+    int writers = 1;
+    int queued = 1;            // frames read and waiting for a writer, at most (at least 1)
+    // The pixels in the order the GL reads fastest, else RGBA. Desktop GLs
+    // keep a window's pixels blue first (Mesa's software renderer among
+    // them, whatever it answers for GL_IMPLEMENTATION_COLOR_READ_FORMAT):
+    // read so, a frame is a plain copy; read red first, the drawing thread
+    // reorders every pixel (twice the time on Mesa's software renderer).
+    bool any_order = false;
   };
   // Takes one frame on a writer thread (it may change the pixels). Returns
   // false when it could not, with the one-line reason in `why`; the first
@@ -40,7 +55,7 @@ class FrameWriter {
 
   // PNG files in the folder.
   explicit FrameWriter(std::string folder, int writers = default_writers);
-  FrameWriter(Sink sink, int writers);
+  FrameWriter(Sink sink, const SinkSettings& settings);
   // Finish()es: no frame handed over is lost.
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
@@ -69,6 +84,8 @@ class FrameWriter {
   std::string folder;
   Sink sink;
   int writer_count;
+  std::size_t max_queued;
+  Platform::PixelOrder read_order = Platform::PixelOrder::rgba;
   std::vector<std::thread> writers;
 
   // The pixel-buffer objects, used in turn: one is being filled while the

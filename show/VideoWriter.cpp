@@ -8,12 +8,22 @@
 
 namespace StarterKit {
 
+namespace {
+
+// Frames read and waiting for the encoder: enough to ride out a run of
+// frames that encode slowly while the show draws quick ones, few enough that
+// 4K frames (33 MB each) do not pile up.
+constexpr int frames_queued = 4;
+
+}  // namespace
+
 VideoWriter::VideoWriter(const std::string& path_, const std::string& music_file, int frames_per_second_, int width,
                          int height)
     : path(path_),
       music(Platform::Audio::DecodeFile(music_file)),
       frames_per_second(frames_per_second_),
-      frames([this](FrameWriter::Frame& frame, std::string& why) { return Encode(frame, why); }, 1) {
+      frames([this](FrameWriter::Frame& frame, std::string& why) { return Encode(frame, why); },
+             {.writers = 1, .queued = frames_queued, .any_order = true}) {
   if (!music.Ok()) throw std::runtime_error(music_file + ": " + music.error + "; the video's sound comes from it");
   Platform::VideoSettings settings;
   settings.width = width;
@@ -35,7 +45,7 @@ bool VideoWriter::Encode(FrameWriter::Frame& frame, std::string& why) {
     first_update = frame.index;
     next_sample = SampleAt(first_update);
   }
-  bool ok = file->AddFrame(frame.pixels.data(), frame.width, frame.height, frame.index - first_update);
+  bool ok = file->AddFrame(frame.pixels.data(), frame.width, frame.height, frame.index - first_update, frame.order);
   // The music under this frame, up to the next one's time; silence past its end.
   const std::int64_t end = SampleAt(frame.index + 1);
   const std::int64_t available = static_cast<std::int64_t>(music.samples.size()) / music.channels;

@@ -1,15 +1,22 @@
 // The capture's frame writer against the real GL and a real PNG decoder: each
 // file decodes to exactly the back buffer of its own update (top row first,
 // opaque), also while reads and writes overlap and when the size changes; a
-// full disk is reported with the file's name and stops the writing.
+// full disk is reported with the file's name and stops the writing. A sink
+// (the video's encoder) that takes any pixel order gets every frame in
+// order, blue first as the GL keeps it, each exactly its back buffer, and
+// the writes wait for a slow sink once the queue is full.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "show/FrameWriter.h"
@@ -139,6 +146,51 @@ TEST_F(FrameWriterTest, AFullDiskIsReportedWithTheFileAndStopsTheWriting) {
   EXPECT_FALSE(fs::exists(folder / "frame_000011.png")) << "the writing stops";
   for (const auto& e : fs::directory_iterator(folder))
     EXPECT_NE(e.path().extension(), ".part") << e.path() << ": a frame's temporary was left";
+}
+
+// A frame as the sink got it, as RGBA top row first with its alpha kept.
+Picture AsRgbaTopFirst(const FrameWriter::Frame& frame) {
+  const std::size_t row = static_cast<std::size_t>(frame.width) * 4;
+  Picture p(frame.pixels.size());
+  for (int y = 0; y < frame.height; ++y)
+    std::memcpy(&p[y * row], &frame.pixels[(frame.height - 1 - y) * row], row);
+  if (frame.order == Platform::PixelOrder::bgra)
+    for (std::size_t i = 0; i < p.size(); i += 4) std::swap(p[i], p[i + 2]);
+  return p;
+}
+
+TEST_F(FrameWriterTest, ASinkOfAnyOrderGetsEveryFrameInOrderBlueFirstAsItsBackBuffer) {
+  std::vector<std::int64_t> indices;
+  std::vector<Picture> got, expected;
+  constexpr int queued = 3;
+  std::atomic<int> writes_returned{0};
+  {
+    // A slow sink: the frames pile up to the queue's bound and the writes
+    // wait. When the sink starts frame k, frames k + 1 to k + 3 may wait for
+    // it, the next is in the pixel buffer, and the write after it waits.
+    FrameWriter writer(
+        [&](FrameWriter::Frame& frame, std::string&) {
+          EXPECT_LE(writes_returned.load(), frame.index + queued + 2) << "frame " << frame.index << ": no bound";
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          indices.push_back(frame.index);
+          EXPECT_EQ(frame.order, Platform::PixelOrder::bgra) << "frame " << frame.index;
+          got.push_back(AsRgbaTopFirst(frame));
+          return true;
+        },
+        {.writers = 1, .queued = queued, .any_order = true});
+    for (int frame = 0; frame < 9; ++frame) {
+      expected.push_back(DrawAndRead(frame + 1, 1280, 720));
+      ASSERT_TRUE(writer.Write(frame, 1280, 720));
+      ++writes_returned;
+    }
+    EXPECT_TRUE(writer.Finish());
+  }
+  ASSERT_EQ(indices, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    for (std::size_t a = 3; a < got[i].size(); a += 4) got[i][a] = 255;  // DrawAndRead gives it opaque
+    EXPECT_TRUE(got[i] == expected[i]) << "frame " << i << " differs from its back buffer";
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
