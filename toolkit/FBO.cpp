@@ -222,38 +222,32 @@ bool FBO::CellsMapped() {
 
 namespace {
 
-// Runs `read` with the pack layout plain (rows tight, from the bottom) and no
-// pixel buffer bound, then puts the caller's back.
-template <typename Read>
-void InPlainPackLayout(Read read) {
-  GLint previous_pack_buffer = 0;
-  glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &previous_pack_buffer);
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-  read();
-  glPopClientAttrib();
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(previous_pack_buffer));
-}
+// One direction of pixel transfers: its buffer binding and layout settings.
+struct PixelTransfer {
+  GLenum buffer, binding, alignment, row_length, skip_rows, skip_pixels, swap_bytes;
+};
+constexpr PixelTransfer reading = {GL_PIXEL_PACK_BUFFER, GL_PIXEL_PACK_BUFFER_BINDING, GL_PACK_ALIGNMENT,
+                                   GL_PACK_ROW_LENGTH,  GL_PACK_SKIP_ROWS,            GL_PACK_SKIP_PIXELS,
+                                   GL_PACK_SWAP_BYTES};
+constexpr PixelTransfer writing = {GL_PIXEL_UNPACK_BUFFER, GL_PIXEL_UNPACK_BUFFER_BINDING, GL_UNPACK_ALIGNMENT,
+                                   GL_UNPACK_ROW_LENGTH,   GL_UNPACK_SKIP_ROWS,            GL_UNPACK_SKIP_PIXELS,
+                                   GL_UNPACK_SWAP_BYTES};
 
-// The same for the unpack layout.
-template <typename Write>
-void InPlainUnpackLayout(Write write) {
-  GLint previous_unpack_buffer = 0;
-  glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &previous_unpack_buffer);
-  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+// Runs `transfer` with that direction's layout plain (rows tight, from the
+// bottom, bytes as they are) and no pixel buffer bound, then puts the
+// caller's back.
+template <typename Transfer>
+void InPlainLayout(const PixelTransfer& d, Transfer transfer) {
+  GLint previous_buffer = 0;
+  glGetIntegerv(d.binding, &previous_buffer);
+  glBindBuffer(d.buffer, 0);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-  write();
+  glPixelStorei(d.alignment, 1);
+  for (GLenum zero : {d.row_length, d.skip_rows, d.skip_pixels}) glPixelStorei(zero, 0);
+  glPixelStorei(d.swap_bytes, GL_FALSE);
+  transfer();
   glPopClientAttrib();
-  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(previous_unpack_buffer));
+  glBindBuffer(d.buffer, static_cast<GLuint>(previous_buffer));
 }
 
 }  // namespace
@@ -264,8 +258,9 @@ std::vector<std::uint8_t> FBO::ReadBack(const Target& target) {
   GLint previous_read = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
-  InPlainPackLayout(
-      [&] { glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, values.data()); });
+  InPlainLayout(reading, [&] {
+    glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, values.data());
+  });
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
   return values;
 }
@@ -306,7 +301,8 @@ void FBO::DrawGlowFromProcessor(const ShaderProgram& plain, float brightness) {
   // missing from the read-back), so every drawing ends first.
   glFinish();
   BindColorTexture();
-  InPlainPackLayout([&] { glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, glow_source.data()); });
+  InPlainLayout(reading,
+                [&] { glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, glow_source.data()); });
   const Glow::Plan plan =
       Glow::PlanCells(Glow::CellValues(glow_source.data(), width, height, cell_size), across, up, brightness);
   // One unit of the screen frame is one pixel here, so the quad's shift is
@@ -327,7 +323,7 @@ void FBO::DrawGlowFromProcessor(const ShaderProgram& plain, float brightness) {
     glTexImage2D(GL_TEXTURE_2D, 0, column_sums_format, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
   }
   glBindTexture(GL_TEXTURE_2D, glow_sums_texture);
-  InPlainUnpackLayout([&] {
+  InPlainLayout(writing, [&] {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
     for (int cy = 0; cy < up; ++cy) {
       const std::uint8_t* row = &plan.gather[static_cast<size_t>(cy) * across];

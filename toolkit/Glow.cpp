@@ -4,12 +4,16 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 #include <thread>
 
+// On x86-64 the sums also come in AVX2 and FMA, taken at run time where the
+// processor has them.
 #if defined(__x86_64__) && defined(__GNUC__)
+#define KETTLE_X86_VECTORS 1
 #include <immintrin.h>
+#else
+#define KETTLE_X86_VECTORS 0
 #endif
 
 namespace Utils {
@@ -36,9 +40,6 @@ constexpr int first_column = -3, columns = 6;
 constexpr float sample_weight = 0.25f;
 constexpr int channels = 4;
 
-
-
-
 // A cell's values, as CellValues lays them out.
 struct CellRange {
   int high_colour = 0, low_colour = 255, high_alpha = 0, low_alpha = 255;
@@ -62,13 +63,6 @@ std::vector<Tap> Taps(int first, int count, float step, float weight, float shif
   return taps;
 }
 
-// The same, four at a time (zero weights added to make up four).
-std::vector<Tap> TapsByFour(int first, int count, float step, float weight, float shift) {
-  std::vector<Tap> taps = Taps(first, count, step, weight, shift);
-  while (taps.size() % 4 != 0) taps.push_back({0, 0.0f});
-  return taps;
-}
-
 // Runs of marked cells along one row of cells, as pixel columns [first, end).
 struct Span {
   int first, end;
@@ -89,16 +83,9 @@ std::vector<Span> Spans(const std::vector<std::uint8_t>& marks, int row, int acr
   return spans;
 }
 
-// The loops below are written for the compiler to vectorise (this file is
-// built with -O3); on x86-64 each is also built for the AVX2
-// generation, taken at run time where the processor has it.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define KETTLE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define KETTLE_VECTOR_CLONES
-#endif
-
-#if defined(__x86_64__) && defined(__GNUC__)
+// The plain loops below are written for the compiler to vectorise (this
+// file is built with -O3).
+#if KETTLE_X86_VECTORS
 bool HasAvx2() {
   static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return avx2;
@@ -106,22 +93,18 @@ bool HasAvx2() {
 #endif
 
 // sums[n] = sum over the taps of weight * row[n], n in [first, end): a
-// row's column sums, four taps a pass, so that the sums are loaded and
-// stored once for four taps (`taps` is a multiple of four).
+// row's column sums.
 void SumRowsPlain(const std::uint8_t* const* rows, const float* weights, int taps, int first, int end,
                   float* __restrict sums) {
   for (int n = first; n < end; ++n) sums[n] = 0.0f;
-  for (int t = 0; t < taps; t += 4) {
-    const std::uint8_t *__restrict r0 = rows[t], *__restrict r1 = rows[t + 1], *__restrict r2 = rows[t + 2],
-                                   *__restrict r3 = rows[t + 3];
-    const float w0 = weights[t], w1 = weights[t + 1], w2 = weights[t + 2], w3 = weights[t + 3];
-    for (int n = first; n < end; ++n)
-      sums[n] += w0 * static_cast<float>(r0[n]) + w1 * static_cast<float>(r1[n]) + w2 * static_cast<float>(r2[n]) +
-                 w3 * static_cast<float>(r3[n]);
+  for (int t = 0; t < taps; ++t) {
+    const std::uint8_t* __restrict row = rows[t];
+    const float w = weights[t];
+    for (int n = first; n < end; ++n) sums[n] += w * static_cast<float>(row[n]);
   }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if KETTLE_X86_VECTORS
 // The same with AVX2 and FMA, sixteen sums at a time kept in registers over
 // all the taps (the compiler widens bytes to floats poorly by itself).
 // `end - first` is a multiple of 16: whole cells of whole pixels.
@@ -142,7 +125,7 @@ __attribute__((target("avx2,fma"))) void SumRowsAvx2(const std::uint8_t* const* 
 #endif
 
 void SumRows(const std::uint8_t* const* rows, const float* weights, int taps, int first, int end, float* sums) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if KETTLE_X86_VECTORS
   if (HasAvx2() && (end - first) % 16 == 0) return SumRowsAvx2(rows, weights, taps, first, end, sums);
 #endif
   SumRowsPlain(rows, weights, taps, first, end, sums);
@@ -159,7 +142,7 @@ void GatherAlongPlain(const float* sums, const Tap* along, int taps, int first, 
   }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if KETTLE_X86_VECTORS
 // The same with AVX2 and FMA, sixteen at a time in registers over all the
 // taps; `end - first` is a multiple of 16.
 __attribute__((target("avx2,fma"))) void GatherAlongAvx2(const float* sums, const Tap* along, int taps, int first,
@@ -179,16 +162,18 @@ __attribute__((target("avx2,fma"))) void GatherAlongAvx2(const float* sums, cons
 #endif
 
 void GatherAlong(const float* sums, const Tap* along, int taps, int first, int end, float* gathered) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if KETTLE_X86_VECTORS
   if (HasAvx2() && (end - first) % 16 == 0) return GatherAlongAvx2(sums, along, taps, first, end, gathered);
 #endif
   GatherAlongPlain(sums, along, taps, first, end, gathered);
 }
 
-// Each channel's largest and smallest value over a row of cells, one value a
-// byte of the cell's row (`cell_bytes` of them), gathered row by row: the
-// compiler's byte-wise maxima and minima, a vector of bytes at a time.
-KETTLE_VECTOR_CLONES
+// Each byte's largest and smallest value over the rows of a row of cells,
+// gathered row by row (`bytes` a row): the compiler's byte-wise maxima and
+// minima, a vector of bytes at a time (on x86-64 also built for AVX2).
+#if KETTLE_X86_VECTORS
+__attribute__((target_clones("avx2", "default")))
+#endif
 void CellRowRange(const std::uint8_t* __restrict row, int bytes, std::uint8_t* __restrict high,
                   std::uint8_t* __restrict low) {
   for (int n = 0; n < bytes; ++n) {
@@ -275,8 +260,8 @@ void Glow::Sum(const std::uint8_t* picture, int width, int height, int cell_size
                float* sums) {
   const int across = (width + cell_size - 1) / cell_size, up = (height + cell_size - 1) / cell_size;
   const std::vector<Tap> down =
-      TapsByFour(first_row, rows, sample_step * static_cast<float>(height), sample_weight, shift);
-  const std::vector<Tap> along = TapsByFour(first_column, columns, sample_step * static_cast<float>(width), 1.0f, shift);
+      Taps(first_row, rows, sample_step * static_cast<float>(height), sample_weight, shift);
+  const std::vector<Tap> along = Taps(first_column, columns, sample_step * static_cast<float>(width), 1.0f, shift);
   int pad = 0;  // columns a sum reaches beyond the picture's edges
   for (const Tap& t : along) pad = std::max(pad, std::abs(t.offset));
   const size_t stride = static_cast<size_t>(width) * channels;
